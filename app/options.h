@@ -1,0 +1,31 @@
+#pragma once
+// The command line every tool and test can rely on.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cogmarch {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::string scene;               // start here instead of build index 0
+  std::optional<double> seconds;   // stop after this much game time
+  std::optional<long> frames;      // stop after this many frames
+  double fps = 60;                 // headless step
+  int screenWidth = 1280, screenHeight = 720;
+  std::string prefsPath;           // empty: the user's data directory
+  unsigned long long seed = 12345;
+  std::string inputPath;           // script of timed actions
+  std::string eventsPath;          // JSON lines
+  std::vector<double> dumpAt;      // snapshot times
+  std::vector<double> screenshotAt;
+  std::string outDir = ".";
+  std::string contentDir;          // default: the build's content folder
+};
+
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string usage();
+
+}  // namespace cogmarch

@@ -1,0 +1,76 @@
+#include "app/runner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/engine.h"
+#include "platform/install.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/scene_store.h"
+#include "platform/scene/snapshot.h"
+
+namespace fs = std::filesystem;
+
+namespace cogmarch {
+
+int run(const Options& opts) {
+  platform::EngineConfig cfg;
+  cfg.contentDir = opts.contentDir.empty() ? std::string(COGMARCH_CONTENT_DIR) : opts.contentDir;
+  cfg.prefsPath = opts.prefsPath.empty() ? platform::Prefs::defaultPath() : opts.prefsPath;
+  cfg.seed = opts.seed;
+  cfg.screenWidth = opts.screenWidth;
+  cfg.screenHeight = opts.screenHeight;
+  const bool haveDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  cfg.headless = opts.headless || !haveDisplay;
+
+  platform::Engine engine(cfg);
+  engine.log().addSink(platform::stderrSink(platform::LogLevel::Log));
+  if (!opts.eventsPath.empty() && !engine.events().open(opts.eventsPath)) {
+    std::fprintf(stderr, "game: cannot write events to %s\n", opts.eventsPath.c_str());
+    return 2;
+  }
+  platform::InstallOptions inst;
+  inst.headless = cfg.headless;
+  inst.inputScript = opts.inputPath;
+  if (!platform::installPlatform(engine, inst)) return 2;
+
+  if (engine.scenes().buildOrder().empty()) {
+    std::fprintf(stderr, "game: no scenes in %s/project.json\n", cfg.contentDir.c_str());
+    return 2;
+  }
+  platform::SceneLoadReport first =
+      opts.scene.empty() ? engine.scenes().loadNow(engine.scenes().buildOrder()[0].name) : engine.scenes().loadNow(opts.scene);
+  if (engine.scenes().currentName().empty()) {
+    std::fprintf(stderr, "game: could not load the first scene\n");
+    return 2;
+  }
+
+  std::vector<double> dumps = opts.dumpAt;
+  std::sort(dumps.begin(), dumps.end());
+  size_t nextDump = 0;
+  if (!dumps.empty()) fs::create_directories(opts.outDir);
+
+  const float step = static_cast<float>(1.0 / opts.fps);
+  platform::Presenter* presenter = platform::presenter(engine);
+  for (long frame = 0;; ++frame) {
+    if (opts.frames && frame >= *opts.frames) break;
+    if (opts.seconds && engine.time().time + 1e-9 >= *opts.seconds) break;
+    if (engine.quitRequested()) break;
+    float dt = presenter ? presenter->beginFrame(step) : step;
+    engine.runFrame(dt);
+    if (presenter && !presenter->endFrame()) break;
+    while (nextDump < dumps.size() && engine.time().time + 1e-9 >= dumps[nextDump]) {
+      fs::path p = fs::path(opts.outDir) / ("dump-" + std::to_string(nextDump) + ".json");
+      std::ofstream(p) << platform::snapshotScene(engine).dump(2) << '\n';
+      engine.events().emit("dump", {{"file", p.string()}});
+      ++nextDump;
+    }
+  }
+  for (auto& c : engine.findComponents<platform::Component>()) c->onApplicationQuit();
+  return 0;
+}
+
+}  // namespace cogmarch

@@ -1,0 +1,10 @@
+# Every bench/*.cpp is one Google Benchmark program.
+find_package(benchmark REQUIRED)
+file(GLOB bench_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+foreach(src ${bench_srcs})
+  get_filename_component(n ${src} NAME_WE)
+  add_executable(bench_${n} ${src})
+  game_link(bench_${n})
+  target_link_libraries(bench_${n} PRIVATE benchmark::benchmark)
+  target_compile_definitions(bench_${n} PRIVATE COGMARCH_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+endforeach()

@@ -1,0 +1,29 @@
+# A module is one source folder compiled as an object library. Object libraries keep
+# every component's self-registration in the link, which a static archive would drop.
+set(GAME_MODULES "" CACHE INTERNAL "")
+
+add_library(game_warnings INTERFACE)
+target_compile_options(game_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+
+function(game_module name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC game_deps PRIVATE game_warnings)
+  foreach(dep ${ARGN})
+    target_link_libraries(${name} PUBLIC ${dep})
+  endforeach()
+  set(GAME_MODULES ${GAME_MODULES} ${name} CACHE INTERNAL "")
+endfunction()
+
+# Links every module's objects straight into an executable.
+function(game_link target)
+  foreach(m ${GAME_MODULES})
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${m}>)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${target} PRIVATE game_deps game_warnings)
+endfunction()

@@ -1,0 +1,105 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/core/routine_scheduler.h"
+
+namespace platform {
+
+Component::~Component() = default;
+
+void Component::onRenderImage(RenderTexture&, RenderTexture&) {}
+
+Engine& Component::engine() const { return object_->engine(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+
+void Component::setEnabled(bool on) {
+  if (enabled_ == on || destroyed_) return;
+  enabled_ = on;
+  engine().dispatchChanged();
+  if (!object_->activeInHierarchy()) return;
+  if (on) {
+    if (!created_) {
+      created_ = true;
+      onCreate();
+      if (!enabled_ || destroyed_ || !object_->activeInHierarchy()) return;
+    }
+    if (!enableCalled_) {
+      enableCalled_ = true;
+      onEnable();
+    }
+    if (!started_) engine().queueStart(this);
+  } else if (enableCalled_) {
+    enableCalled_ = false;
+    onDisable();
+  }
+}
+
+RoutineHandle Component::startRoutine(Routine r, std::string_view name) {
+  if (!r.valid()) return {};
+  if (destroyed_ || !object_->activeInHierarchy()) {
+    // A routine cannot start on an inactive object; it would end at once anyway.
+    engine().log().error("Coroutine '" + std::string(name) + "' couldn't be started because the game object '" +
+                             object_->name() + "' is inactive!",
+                         ObjectRef(object_));
+    return {};
+  }
+  return engine().routines().start(*this, std::move(r), std::string(name));
+}
+
+RoutineHandle Component::startRoutine(std::string_view method) {
+  MessageId id(method);
+  const MessageInfo* m = type_->findMessage(id);
+  if (!m || !m->routine) {
+    engine().log().error("Coroutine '" + std::string(method) + "' couldn't be started: " + typeName() +
+                             " has no routine of that name",
+                         ObjectRef(object_));
+    return {};
+  }
+  auto r = m->call(*this, {});
+  if (!r) return {};
+  return startRoutine(std::move(*r), method);
+}
+
+void Component::stopRoutines(std::string_view name) { engine().routines().stopByName(*this, name); }
+
+void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
+
+namespace {
+Routine invokeLater(Component& self, MessageId msg, double delay) {
+  co_await wait(delay);
+  self.call(msg);
+}
+}  // namespace
+
+void Component::invoke(std::string_view method, double delay) {
+  MessageId id(method);
+  if (!type_->findMessage(id)) {
+    engine().log().error("Trying to Invoke method: " + typeName() + "." + std::string(method) +
+                             " couldn't be called.",
+                         ObjectRef(object_));
+    return;
+  }
+  startRoutine(invokeLater(*this, id, delay), std::string("invoke:") + std::string(method));
+}
+
+void Component::cancelInvoke(std::string_view method) { stopRoutines(std::string("invoke:") + std::string(method)); }
+
+bool Component::sendMessage(MessageId msg, const MessageArg& arg, bool requireReceiver) {
+  return object_->sendMessage(msg, arg, requireReceiver);
+}
+
+bool Component::sendMessage(std::string_view msg, const MessageArg& arg, bool requireReceiver) {
+  return object_->sendMessage(MessageId(msg), arg, requireReceiver);
+}
+
+bool Component::call(MessageId msg, const MessageArg& arg) {
+  const MessageInfo* m = type_->findMessage(msg);
+  if (!m) return false;
+  auto r = m->call(*this, arg);
+  if (r && r->valid()) startRoutine(std::move(*r), msg.name());
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,307 @@
+#pragma once
+// The component base: every lifecycle moment the engine calls, plus the conveniences that
+// game code uses all the time (its object, the engine, routines, messages).
+//
+// Moments, in the order a component meets them:
+//   onCreate   inside the call that loads, spawns, adds or first activates it
+//   onEnable   right after onCreate, and on every later switch-on (object or flag)
+//   start / startTimed   once, in the first frame after creation, before the first update
+//   fixedUpdate (every physics step), update (every frame), lateUpdate (after animation)
+//   onGui (GUI pass), onWillRender / onRenderImage (rendering)
+//   onDisable  on switch-off, and before onDestroy
+//   onDestroy  when it or its object is destroyed
+// Notifications (trigger, collision, controller hit, pointer, visibility) reach disabled
+// components too; frame calls and the GUI pass do not.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/reflection.h"
+#include "platform/core/routine.h"
+
+namespace platform {
+
+class Engine;
+class SceneObject;
+class Collider;
+struct Collision;
+struct ControllerHit;
+class Camera;
+class RenderTexture;
+template <class T>
+class TypeBuilder;
+
+class Component {
+public:
+  static constexpr const char* kTypeName = "Component";
+  static void reflect(TypeBuilder<Component>&) {}
+
+  virtual ~Component();
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  // ---- lifecycle moments (override what you need) ----
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual Routine startTimed() { return {}; }  // start that waits; runs right after start()
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void fixedUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onSceneLoaded() {}
+  virtual void onApplicationPause(bool paused) {}
+  virtual void onApplicationFocus(bool focused) {}
+  virtual void onApplicationQuit() {}
+
+  // physics (called by the physics subsystem)
+  virtual void onTriggerEnter(Collider& other) {}
+  virtual void onTriggerStay(Collider& other) {}
+  virtual void onTriggerExit(Collider& other) {}
+  virtual void onCollisionEnter(const Collision& c) {}
+  virtual void onCollisionStay(const Collision& c) {}
+  virtual void onCollisionExit(const Collision& c) {}
+  virtual void onControllerHit(const ControllerHit& hit) {}
+
+  // pointer on this object's collider (called by the input subsystem)
+  virtual void onPointerDown() {}
+  virtual void onPointerUp() {}          // the press that began here ended, wherever it is now
+  virtual void onPointerClick() {}       // pressed and released on this same collider
+  virtual void onPointerEnter() {}
+  virtual void onPointerExit() {}
+  virtual void onPointerOver() {}        // every frame while the pointer is over it
+
+  // GUI and rendering (called by those subsystems)
+  virtual void onGui() {}
+  virtual void onWillRender(Camera& camera) {}
+  virtual void onRenderImage(RenderTexture& source, RenderTexture& destination);
+  virtual void onBecameVisible() {}
+  virtual void onBecameInvisible() {}
+
+  // ---- identity ----
+  const TypeInfo& type() const { return *type_; }
+  const std::string& typeName() const { return type_->name; }
+  SceneObject& object() const { return *object_; }
+  Engine& engine() const;
+  ComponentHandle handle() const { return ComponentHandle(this); }
+  bool isDestroyed() const { return destroyed_; }
+  bool isStarted() const { return started_; }
+
+  // ---- enabled flag ----
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  // ---- timed routines ----
+  // Starts `r` owned by this component; the body runs at once up to its first wait.
+  // `name` lets stopRoutines(name) find it later.
+  RoutineHandle startRoutine(Routine r, std::string_view name = {});
+  // Starts the message-handling routine called `method` on this component, by name.
+  RoutineHandle startRoutine(std::string_view method);
+  void stopRoutines(std::string_view name);  // every instance of that name on this component
+  void stopAllRoutines();
+  // Calls this component's message `method` after `delay` seconds (a routine like any other).
+  void invoke(std::string_view method, double delay);
+  void cancelInvoke(std::string_view method);
+
+  // ---- messages by name (to this component's object) ----
+  bool sendMessage(MessageId msg, const MessageArg& arg = {}, bool requireReceiver = false);
+  bool sendMessage(std::string_view msg, const MessageArg& arg = {}, bool requireReceiver = false);
+  // Calls one message handler of this component only; false when it has none of that name.
+  bool call(MessageId msg, const MessageArg& arg = {});
+
+  // ---- shortcuts to the object ----
+  template <class T>
+  T* getComponent() const;
+
+protected:
+  Component() = default;
+
+private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class RoutineScheduler;
+  friend struct ComponentAccess;
+  friend class ComponentHandle;
+  const TypeInfo* type_ = nullptr;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool enableCalled_ = false;  // onEnable ran without a matching onDisable
+  bool destroyed_ = false;
+  uint64_t seq_ = 0;  // creation order across the engine
+  detail::SlotTable::Handle slot_{};
+  std::vector<RoutineState*> routines_;  // routines this component owns or runs
+};
+
+// ---- Type builder ----------------------------------------------------------------------
+
+template <class T>
+class TypeBuilder {
+public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class F>
+  TypeBuilder& field(std::string name, F T::*member) {
+    info_.fields.push_back(FieldInfo{std::move(name), fieldTypeOf<F>(),
+                                     [member](void* o) -> void* { return &(static_cast<T*>(static_cast<Component*>(o))->*member); },
+                                     false});
+    return *this;
+  }
+  // Private state named in the design: shown in snapshots, never set from data.
+  template <class F>
+  TypeBuilder& state(std::string name, F T::*member) {
+    field(std::move(name), member);
+    info_.fields.back().readOnly = true;
+    return *this;
+  }
+  // Message handlers: void() or Routine(), with no argument or one of bool, int, float,
+  // std::string, Vec3, ObjectRef.
+  template <class R, class C>
+  TypeBuilder& message(std::string_view name, R (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    add(name, ArgKind::None, std::is_same_v<R, Routine>,
+        [fn](Component& c, const MessageArg&) -> std::optional<Routine> { return invokeHandler<R>([&] { return (static_cast<T&>(c).*fn)(); }); });
+    return *this;
+  }
+  template <class R, class C, class A>
+  TypeBuilder& message(std::string_view name, R (C::*fn)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using Arg = std::remove_cvref_t<A>;
+    add(name, argKindOf<Arg>(), std::is_same_v<R, Routine>,
+        [fn](Component& c, const MessageArg& a) -> std::optional<Routine> {
+          return invokeHandler<R>([&] { return (static_cast<T&>(c).*fn)(argAs<Arg>(a)); });
+        });
+    return *this;
+  }
+  // Inherit the fields and messages of a reflected base (a family's shared mechanism).
+  template <class B>
+  TypeBuilder& base() {
+    static_assert(std::is_base_of_v<B, T>);
+    const TypeInfo* b = typeInfoOf<B>();
+    info_.base = b;
+    info_.fields.insert(info_.fields.begin(), b->fields.begin(), b->fields.end());
+    info_.messages.insert(info_.messages.begin(), b->messages.begin(), b->messages.end());
+    return *this;
+  }
+  TypeBuilder& single() {
+    info_.allowMultiple = false;
+    return *this;
+  }
+
+  template <class A>
+  static constexpr ArgKind argKindOf() {
+    if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<A, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<A, std::string>) return ArgKind::String;
+    else if constexpr (std::is_same_v<A, Vec3>) return ArgKind::Vector;
+    else if constexpr (std::is_same_v<A, ObjectRef>) return ArgKind::Object;
+    else static_assert(sizeof(A) == 0, "unsupported message argument type");
+  }
+
+private:
+  template <class R, class F>
+  static std::optional<Routine> invokeHandler(F&& f) {
+    if constexpr (std::is_same_v<R, Routine>) {
+      return std::optional<Routine>(f());
+    } else {
+      f();
+      return std::nullopt;
+    }
+  }
+  void add(std::string_view name, ArgKind k, bool routine,
+           std::function<std::optional<Routine>(Component&, const MessageArg&)> fn) {
+    MessageId id(name);
+    // A redeclared name (for example in a family member) replaces the base's handler.
+    for (auto& m : info_.messages)
+      if (m.id == id) {
+        m = MessageInfo{id, k, routine, std::move(fn)};
+        return;
+      }
+    info_.messages.push_back(MessageInfo{id, k, routine, std::move(fn)});
+  }
+  TypeInfo& info_;
+
+public:
+  template <class A>
+  static A argAs(const MessageArg& a);
+};
+
+namespace detail {
+void finishType(TypeInfo& info);  // builds the message table and registers the type
+int messageArgToInt(const MessageArg& a);
+float messageArgToFloat(const MessageArg& a);
+bool messageArgToBool(const MessageArg& a);
+std::string messageArgToString(const MessageArg& a);
+Vec3 messageArgToVec3(const MessageArg& a);
+ObjectRef messageArgToObject(const MessageArg& a);
+
+template <class T>
+uint32_t momentsOf() {
+  uint32_t m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kMomentUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kMomentLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= kMomentFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) m |= kMomentGui;
+  if constexpr (!std::is_same_v<decltype(&T::start), void (Component::*)()>) m |= kMomentStart;
+  if constexpr (!std::is_same_v<decltype(&T::startTimed), Routine (Component::*)()>) m |= kMomentStartRoutine;
+  if constexpr (!std::is_same_v<decltype(&T::onRenderImage), void (Component::*)(RenderTexture&, RenderTexture&)>)
+    m |= kMomentRenderImage;
+  if constexpr (!std::is_same_v<decltype(&T::onWillRender), void (Component::*)(Camera&)>) m |= kMomentWillRender;
+  return m;
+}
+}  // namespace detail
+
+template <class T>
+template <class A>
+A TypeBuilder<T>::argAs(const MessageArg& a) {
+  if constexpr (std::is_same_v<A, bool>) return detail::messageArgToBool(a);
+  else if constexpr (std::is_same_v<A, int>) return detail::messageArgToInt(a);
+  else if constexpr (std::is_same_v<A, float>) return detail::messageArgToFloat(a);
+  else if constexpr (std::is_same_v<A, std::string>) return detail::messageArgToString(a);
+  else if constexpr (std::is_same_v<A, Vec3>) return detail::messageArgToVec3(a);
+  else if constexpr (std::is_same_v<A, ObjectRef>) return detail::messageArgToObject(a);
+}
+
+// Every component type declares `static constexpr const char* kTypeName` (its displayed
+// name) and `static void reflect(TypeBuilder<T>&)`; the table is built on first use.
+template <class T>
+TypeInfo* typeInfoOf() {
+  static TypeInfo* info = [] {
+    auto* t = new TypeInfo();
+    t->name = T::kTypeName;
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      t->create = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    t->moments = detail::momentsOf<T>();
+    TypeBuilder<T> b(*t);
+    T::reflect(b);
+    detail::finishType(*t);
+    return t;
+  }();
+  return info;
+}
+
+template <class T>
+T* as(Component* c) {
+  return c && c->type().isA(typeInfoOf<T>()) ? static_cast<T*>(c) : nullptr;
+}
+
+}  // namespace platform
+
+// Registers a component type for lookup by name (scene files, snapshots). Put it in the
+// type's .cpp file.
+#define COGMARCH_CAT2(a, b) a##b
+#define COGMARCH_CAT(a, b) COGMARCH_CAT2(a, b)
+#define COGMARCH_REGISTER(Type) \
+  [[maybe_unused]] static const bool COGMARCH_CAT(cogmarch_registered_, __LINE__) = (::platform::typeInfoOf<Type>(), true);

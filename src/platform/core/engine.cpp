@@ -1,0 +1,563 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+#include "platform/core/routine_scheduler.h"
+#include "platform/prefs/prefs.h"
+#include "platform/scene/assets.h"
+#include "platform/scene/scene_store.h"
+
+namespace platform {
+
+// Gives the engine the object internals it needs without widening SceneObject's API.
+struct ObjectAccess {
+  static void setStorage(SceneObject& o, Storage s) {
+    o.storage_ = s;
+    for (auto* c : o.children_) setStorage(*c, s);
+  }
+  static void refresh(SceneObject& o) { o.refreshActiveInHierarchy(o.parent_ ? o.parent_->activeInHierarchy_ : true); }
+  static void markDestroyed(SceneObject& o, std::vector<SceneObject*>& all) {
+    o.destroyed_ = true;
+    all.push_back(&o);
+    for (auto* c : o.children_) markDestroyed(*c, all);
+  }
+  static std::vector<SceneObject*>& children(SceneObject& o) { return o.children_; }
+  static SceneObject*& parent(SceneObject& o) { return o.parent_; }
+  static detail::SlotTable::Handle slot(SceneObject& o) { return o.slot_; }
+  static SceneObject* make(Engine& e, std::string name, Storage s) { return new SceneObject(e, std::move(name), s); }
+  static void copyBasics(SceneObject& to, const SceneObject& from) {
+    to.tag_ = from.tag_;
+    to.layer_ = from.layer_;
+    to.activeSelf_ = from.activeSelf_;
+    to.localPos_ = from.localPos_;
+    to.localRot_ = from.localRot_;
+    to.localScale_ = from.localScale_;
+    to.markPoseChanged();
+  }
+};
+
+struct ComponentAccess {
+  static void kill(Component& c) {
+    c.destroyed_ = true;
+    detail::componentSlots().remove(c.slot_);
+  }
+  static bool created(const Component& c) { return c.created_; }
+  static void setEnabledRaw(Component& c, bool on) { c.enabled_ = on; }
+};
+
+// ---- layers ----
+
+Layers::Layers() {
+  names_[0] = "Default";
+  names_[1] = "TransparentFX";
+  names_[2] = "Ignore Raycast";
+  names_[4] = "Water";
+  names_[5] = "UI";
+}
+
+const std::string& Layers::name(int layer) const {
+  static const std::string none;
+  return layer >= 0 && layer < 32 ? names_[static_cast<size_t>(layer)] : none;
+}
+
+int Layers::fromName(std::string_view n) const {
+  if (n.empty()) return -1;
+  for (int i = 0; i < 32; ++i)
+    if (names_[static_cast<size_t>(i)] == n) return i;
+  return -1;
+}
+
+void Layers::setName(int layer, std::string n) {
+  if (layer >= 0 && layer < 32) names_[static_cast<size_t>(layer)] = std::move(n);
+}
+
+uint32_t Layers::mask(std::initializer_list<std::string_view> names) const {
+  uint32_t m = 0;
+  for (auto n : names)
+    if (int l = fromName(n); l >= 0) m |= 1u << l;
+  return m;
+}
+
+// ---- engine ----
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+  routines_ = std::make_unique<RoutineScheduler>(*this);
+  assets_ = std::make_unique<AssetRegistry>(*this);
+  prefs_ = std::make_unique<Prefs>(config_.prefsPath, &log_);
+  scenes_ = std::make_unique<SceneStore>(*this);
+  events_.clock = [this] { return std::make_pair(time_.time, time_.frameCount); };
+  log_.addSink([this](const LogLine& l) {
+    nlohmann::json j{{"level", logLevelName(l.level)}, {"text", l.text}};
+    if (SceneObject* o = l.context.get()) j["context"] = o->name();
+    events_.emit("log", std::move(j));
+  });
+  prefs_->onWrite = [this](const std::string& key, int value) {
+    if (key == "*") events_.emit("pref", {{"op", "deleteAll"}});
+    else events_.emit("pref", {{"op", "set"}, {"key", key}, {"value", value}});
+  };
+  if (!config_.contentDir.empty()) scenes_->loadProject(config_.contentDir);
+}
+
+Engine::~Engine() {
+  // Tear down in an order where every handler still finds the engine whole.
+  for (auto* r : std::vector<SceneObject*>(sceneRoots_)) destroyNow(r);
+  for (auto* r : std::vector<SceneObject*>(persistentRoots_)) destroyNow(r);
+  for (auto* r : std::vector<SceneObject*>(templateRoots_)) destroyNow(r);
+  buriedComponents_.clear();
+  buriedObjects_.clear();
+  objects_.clear();
+  modules_.clear();
+  routines_.reset();
+}
+
+void Engine::addModuleErased(std::unique_ptr<Module> m) {
+  modules_.push_back(std::move(m));
+  std::stable_sort(modules_.begin(), modules_.end(), [](auto& a, auto& b) { return a->order() < b->order(); });
+}
+
+SceneObject* Engine::createObject(std::string name, SceneObject* parent, Storage storage) {
+  if (parent) storage = parent->storage();
+  std::unique_ptr<SceneObject> o(ObjectAccess::make(*this, std::move(name), storage));
+  SceneObject* raw = o.get();
+  objects_.emplace(raw, std::move(o));
+  if (parent) {
+    ObjectAccess::parent(*raw) = parent;
+    ObjectAccess::children(*parent).push_back(raw);
+    ObjectAccess::refresh(*raw);
+  } else {
+    attachRoot(raw);
+  }
+  return raw;
+}
+
+void Engine::attachRoot(SceneObject* o) {
+  switch (o->storage()) {
+    case Storage::Scene: sceneRoots_.push_back(o); break;
+    case Storage::Persistent: persistentRoots_.push_back(o); break;
+    case Storage::Template: templateRoots_.push_back(o); break;
+  }
+}
+
+void Engine::detachRoot(SceneObject* o) {
+  for (auto* list : {&sceneRoots_, &persistentRoots_, &templateRoots_})
+    list->erase(std::remove(list->begin(), list->end(), o), list->end());
+}
+
+std::unique_ptr<SceneObject> Engine::releaseObject(SceneObject* o) {
+  auto it = objects_.find(o);
+  if (it == objects_.end()) return nullptr;
+  auto p = std::move(it->second);
+  objects_.erase(it);
+  return p;
+}
+
+void Engine::registerComponent(Component* c) {
+  components_.push_back(c);
+  dispatchDirty_ = true;
+}
+
+void Engine::queueStart(Component* c) {
+  if (c->startQueued_ || c->started_) return;
+  c->startQueued_ = true;
+  pendingStarts_.push_back(c);
+}
+
+void Engine::queueRemoval(Component* c) { pendingRemovals_.push_back(c); }
+
+void Engine::bury(std::unique_ptr<Component> c) {
+  dispatchDirty_ = true;
+  buriedComponents_.push_back(std::move(c));
+}
+
+void Engine::bury(std::unique_ptr<SceneObject> o) { buriedObjects_.push_back(std::move(o)); }
+
+void Engine::destroy(SceneObject* obj, double delay) {
+  if (!obj || obj->isDestroyed()) return;
+  if (delay <= 0) pendingDestroys_.push_back(ObjectRef(obj));
+  else delayedDestroys_.emplace(std::make_pair(time_.time + delay, nextSequence()), ObjectRef(obj));
+}
+
+void Engine::destroyNow(SceneObject* obj) {
+  if (!obj || obj->isDestroyed()) return;
+  std::vector<SceneObject*> all;
+  ObjectAccess::markDestroyed(*obj, all);
+  // Switch the whole tree off first: onDisable runs and routines end.
+  ObjectAccess::refresh(*obj);
+  for (SceneObject* o : all) {
+    const auto& comps = o->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+      Component* c = comps[i].get();
+      if (c->isDestroyed()) continue;
+      if (ComponentAccess::created(*c)) c->onDestroy();
+      routines_->componentGone(*c);
+      ComponentAccess::kill(*c);
+    }
+    detail::objectSlots().remove(ObjectAccess::slot(*o));
+  }
+  if (SceneObject* p = ObjectAccess::parent(*obj)) {
+    auto& sib = ObjectAccess::children(*p);
+    sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
+    ObjectAccess::parent(*obj) = nullptr;
+  } else {
+    detachRoot(obj);
+  }
+  for (SceneObject* o : all)
+    if (auto owned = releaseObject(o)) buriedObjects_.push_back(std::move(owned));
+  dispatchDirty_ = true;
+}
+
+void Engine::destroyAllInStorage(Storage s) {
+  auto& list = s == Storage::Scene ? sceneRoots_ : s == Storage::Persistent ? persistentRoots_ : templateRoots_;
+  for (auto* r : std::vector<SceneObject*>(list)) destroyNow(r);
+}
+
+// ---- copies ----
+
+namespace {
+struct CopyMaps {
+  std::unordered_map<const SceneObject*, SceneObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
+};
+
+SceneObject* copyTree(Engine& e, const SceneObject& from, SceneObject* parent, CopyMaps& maps) {
+  SceneObject* to = e.createObject(from.name(), parent, Storage::Template);
+  ObjectAccess::copyBasics(*to, from);
+  maps.objects[&from] = to;
+  for (auto& c : from.components()) {
+    if (c->isDestroyed()) continue;
+    Component* nc = to->addComponent(c->type());
+    if (!nc) continue;
+    ComponentAccess::setEnabledRaw(*nc, c->enabled());
+    for (auto& f : c->type().fields)
+      if (!f.readOnly) f.type->copy(f.address(nc), f.address(const_cast<Component*>(c.get())));
+    maps.components[c.get()] = nc;
+  }
+  for (auto* ch : from.children()) copyTree(e, *ch, to, maps);
+  return to;
+}
+
+void remapTree(CopyMaps& maps) {
+  RefRemap remap;
+  remap.object = [&](ObjectRef r) {
+    auto it = maps.objects.find(r.get());
+    return it == maps.objects.end() ? r : ObjectRef(it->second);
+  };
+  remap.component = [&](ComponentHandle h) {
+    auto it = maps.components.find(h.get());
+    return it == maps.components.end() ? h : ComponentHandle(it->second);
+  };
+  for (auto& [from, to] : maps.components)
+    for (auto& f : to->type().fields)
+      if (!f.readOnly) f.type->remap(f.address(to), remap);
+}
+}  // namespace
+
+SceneObject* Engine::makeTemplate(const SceneObject& original) {
+  CopyMaps maps;
+  SceneObject* root = copyTree(*this, original, nullptr, maps);
+  remapTree(maps);
+  return root;
+}
+
+SceneObject* Engine::spawn(const SceneObject& original, SceneObject* parent) {
+  return spawn(original, original.position(), original.rotation(), parent);
+}
+
+SceneObject* Engine::spawn(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+  if (original.isDestroyed()) return nullptr;
+  CopyMaps maps;
+  SceneObject* root = copyTree(*this, original, nullptr, maps);
+  remapTree(maps);
+  root->setName(original.name() + "(Clone)");
+  // Out of template storage and into the world: creation and enable run inside this call.
+  detachRoot(root);
+  Storage target = parent ? parent->storage() : Storage::Scene;
+  ObjectAccess::setStorage(*root, target);
+  if (parent) {
+    ObjectAccess::parent(*root) = parent;
+    ObjectAccess::children(*parent).push_back(root);
+  } else {
+    attachRoot(root);
+  }
+  root->setPositionAndRotation(position, rotation);
+  ObjectAccess::refresh(*root);
+  return root;
+}
+
+// ---- finding ----
+
+namespace {
+template <class Fn>
+bool walkActive(const std::vector<SceneObject*>& roots, Fn&& fn) {
+  std::function<bool(SceneObject*)> visit = [&](SceneObject* o) {
+    if (!o->activeInHierarchy()) return false;
+    if (fn(o)) return true;
+    for (auto* c : o->children())
+      if (visit(c)) return true;
+    return false;
+  };
+  for (auto* r : roots)
+    if (visit(r)) return true;
+  return false;
+}
+}  // namespace
+
+SceneObject* Engine::find(std::string_view name) const {
+  SceneObject* found = nullptr;
+  auto fn = [&](SceneObject* o) {
+    if (o->name() == name) found = o;
+    return found != nullptr;
+  };
+  if (!walkActive(sceneRoots_, fn)) walkActive(persistentRoots_, fn);
+  return found;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+  SceneObject* found = nullptr;
+  auto fn = [&](SceneObject* o) {
+    if (o->tag() == tag) found = o;
+    return found != nullptr;
+  };
+  if (!walkActive(sceneRoots_, fn)) walkActive(persistentRoots_, fn);
+  return found;
+}
+
+std::vector<SceneObject*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  auto fn = [&](SceneObject* o) {
+    if (o->tag() == tag) out.push_back(o);
+    return false;
+  };
+  walkActive(sceneRoots_, fn);
+  walkActive(persistentRoots_, fn);
+  return out;
+}
+
+SceneObject* Engine::findTemplate(std::string_view name) const {
+  for (auto* t : templateRoots_)
+    if (t->name() == name) return t;
+  return nullptr;
+}
+
+Component* Engine::findComponent(const TypeInfo& type) const {
+  Component* found = nullptr;
+  auto fn = [&](SceneObject* o) {
+    for (auto& c : o->components())
+      if (!c->isDestroyed() && c->enabled() && c->type().isA(&type)) {
+        found = c.get();
+        return true;
+      }
+    return false;
+  };
+  if (!walkActive(sceneRoots_, fn)) walkActive(persistentRoots_, fn);
+  return found;
+}
+
+std::vector<Component*> Engine::findComponents(const TypeInfo& type, bool includeInactive) const {
+  std::vector<Component*> out;
+  std::function<void(SceneObject*)> visit = [&](SceneObject* o) {
+    if (!includeInactive && !o->activeInHierarchy()) return;
+    for (auto& c : o->components())
+      if (!c->isDestroyed() && c->type().isA(&type) && (includeInactive || c->enabled())) out.push_back(c.get());
+    for (auto* ch : o->children()) visit(ch);
+  };
+  for (auto* r : sceneRoots_) visit(r);
+  for (auto* r : persistentRoots_) visit(r);
+  return out;
+}
+
+std::vector<SceneObject*> Engine::allObjects(bool includeTemplates) const {
+  std::vector<SceneObject*> out;
+  std::function<void(SceneObject*)> visit = [&](SceneObject* o) {
+    out.push_back(o);
+    for (auto* c : o->children()) visit(c);
+  };
+  for (auto* r : sceneRoots_) visit(r);
+  for (auto* r : persistentRoots_) visit(r);
+  if (includeTemplates)
+    for (auto* r : templateRoots_) visit(r);
+  return out;
+}
+
+// ---- the frame ----
+
+void Engine::rebuildDispatch() {
+  updateList_.clear();
+  lateList_.clear();
+  fixedList_.clear();
+  momentLists_.clear();
+  momentLists_[kMomentGui];
+  momentLists_[kMomentRenderImage];
+  momentLists_[kMomentWillRender];
+  for (Component* c : components_) {
+    if (c->isDestroyed()) continue;
+    uint32_t m = c->type().moments;
+    if (m & kMomentUpdate) updateList_.push_back(c);
+    if (m & kMomentLateUpdate) lateList_.push_back(c);
+    if (m & kMomentFixedUpdate) fixedList_.push_back(c);
+    if (m & kMomentGui) momentLists_[kMomentGui].push_back(c);
+    if (m & kMomentRenderImage) momentLists_[kMomentRenderImage].push_back(c);
+    if (m & kMomentWillRender) momentLists_[kMomentWillRender].push_back(c);
+  }
+  dispatchDirty_ = false;
+}
+
+void Engine::runPendingStarts() {
+  // Starts may add components whose starts are then due too; bounded against runaway chains.
+  for (int round = 0; round < 16 && !pendingStarts_.empty(); ++round) {
+    std::vector<Component*> due;
+    due.swap(pendingStarts_);
+    for (Component* c : due) {
+      c->startQueued_ = false;
+      if (c->isDestroyed() || c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->start();
+      if ((c->type().moments & kMomentStartRoutine) && c->isActiveAndEnabled()) {
+        Routine r = c->startTimed();
+        if (r.valid()) c->startRoutine(std::move(r), "Start");
+      }
+    }
+  }
+}
+
+namespace {
+// Calls `fn` on each component of `list` that is live, active, enabled and started. The list
+// is walked by index over its size at the start: components added meanwhile wait a frame.
+template <class Fn>
+void callEach(std::vector<Component*>& list, Fn&& fn) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (c->isActiveAndEnabled() && c->isStarted()) fn(c);
+  }
+}
+}  // namespace
+
+void Engine::physicsSteps() {
+  const double frameTime = time_.time;
+  const float frameDelta = time_.deltaTime;
+  while (time_.fixedTime + time_.fixedDeltaTime <= frameTime + 1e-7) {
+    time_.inPhysicsStep = true;
+    time_.deltaTime = time_.fixedDeltaTime;
+    time_.time = time_.fixedTime + time_.fixedDeltaTime;
+    for (auto& m : modules_) m->beforePhysicsStep();
+    if (dispatchDirty_) rebuildDispatch();
+    std::vector<Component*> list = fixedList_;
+    callEach(list, [](Component* c) { c->fixedUpdate(); });
+    for (auto& m : modules_) m->physicsStep(time_.fixedDeltaTime);
+    routines_->resumePhysicsWaits();
+    time_.fixedTime += time_.fixedDeltaTime;
+  }
+  time_.inPhysicsStep = false;
+  time_.time = frameTime;
+  time_.deltaTime = frameDelta;
+}
+
+void Engine::runFrame(float measuredSeconds) {
+  // 1. A background load that finished replaces the scene; its waiters resume.
+  scenes_->applyBackgroundLoads();
+  routines_->resumeSceneLoads();
+
+  // 2. Time: measured (or fixed) frame time, clamped, times the time scale.
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = std::clamp(measuredSeconds, 0.0f, time_.maximumDeltaTime);
+  time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
+  time_.unscaledTime += time_.unscaledDeltaTime;
+  time_.time += time_.deltaTime;
+
+  // 3. Input is sampled; its edges hold for the whole frame.
+  for (auto& m : modules_) m->frameBegin();
+
+  // 4. Physics steps of 0.02 s while game time is due.
+  physicsSteps();
+
+  // 5. Starts, frame calls, routines, agents and animation, after-frame calls.
+  runPendingStarts();
+  if (dispatchDirty_) rebuildDispatch();
+  {
+    std::vector<Component*> list = updateList_;
+    callEach(list, [](Component* c) { c->update(); });
+  }
+  routines_->resumeFrameWaits();
+  for (auto& m : modules_) m->afterFrameCalls();
+  if (dispatchDirty_) rebuildDispatch();
+  {
+    std::vector<Component*> list = lateList_;
+    callEach(list, [](Component* c) { c->lateUpdate(); });
+  }
+
+  // 6. Rendering, per camera.
+  for (auto& m : modules_) m->render();
+
+  // 7. The GUI pass.
+  for (auto& m : modules_) m->guiPass();
+
+  // 8. End of frame.
+  endOfFrame();
+}
+
+void Engine::endOfFrame() {
+  routines_->resumeEndOfFrame();
+  for (auto& m : modules_) m->frameEnd();
+
+  // Destructions: delayed ones that are due, then this frame's requests, then removals.
+  while (!delayedDestroys_.empty() && delayedDestroys_.begin()->first.first <= time_.time + 1e-7) {
+    ObjectRef r = delayedDestroys_.begin()->second;
+    delayedDestroys_.erase(delayedDestroys_.begin());
+    destroyNow(r.get());
+  }
+  std::vector<ObjectRef> destroys;
+  destroys.swap(pendingDestroys_);
+  for (auto& r : destroys) destroyNow(r.get());
+  std::vector<Component*> removals;
+  removals.swap(pendingRemovals_);
+  for (Component* c : removals)
+    if (!c->isDestroyed()) c->object().removeComponentNow(c);
+
+  scenes_->applyImmediateLoad();
+
+  // Free what was destroyed; nothing refers to it any more but the lists cleaned here.
+  if (!buriedComponents_.empty() || !buriedObjects_.empty()) {
+    components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->isDestroyed(); }),
+                      components_.end());
+    pendingStarts_.erase(
+        std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return c->isDestroyed(); }),
+        pendingStarts_.end());
+    dispatchDirty_ = true;
+    rebuildDispatch();
+    buriedComponents_.clear();
+    buriedObjects_.clear();
+  }
+}
+
+void Engine::notifySceneUnloading() {
+  for (auto& m : modules_) m->sceneUnloading();
+}
+
+void Engine::notifySceneLoaded() {
+  for (auto& m : modules_) m->sceneLoaded();
+  std::vector<ComponentHandle> all;
+  for (SceneObject* o : allObjects())
+    for (auto& c : o->components())
+      if (!c->isDestroyed()) all.push_back(ComponentHandle(c.get()));
+  for (auto& h : all)
+    if (Component* c = h.get(); c && c->object().activeInHierarchy()) c->onSceneLoaded();
+}
+
+void Engine::runFrames(int frames, float step) {
+  for (int i = 0; i < frames && !quitRequested_; ++i) runFrame(step);
+}
+
+void Engine::runSeconds(double seconds, float step) {
+  // While the time scale is 0 game time stands still: count real time instead.
+  const bool scaled = time_.timeScale > 0;
+  const double end = (scaled ? time_.time : time_.unscaledTime) + seconds;
+  for (int guard = 0; guard < 10000000 && !quitRequested_; ++guard) {
+    if ((scaled ? time_.time : time_.unscaledTime) + 1e-9 >= end) break;
+    runFrame(step);
+  }
+}
+
+}  // namespace platform

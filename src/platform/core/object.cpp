@@ -1,0 +1,453 @@
+#include "platform/core/object.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/engine.h"
+#include "platform/core/routine_scheduler.h"
+
+namespace platform {
+
+SceneObject::SceneObject(Engine& e, std::string name, Storage storage)
+    : engine_(&e), name_(std::move(name)), storage_(storage) {
+  slot_ = detail::objectSlots().add(this);
+  seq_ = e.nextSequence();
+  activeInHierarchy_ = storage != Storage::Template;
+}
+
+SceneObject::~SceneObject() { detail::objectSlots().remove(slot_); }
+
+void SceneObject::setTag(std::string t) { tag_ = t.empty() ? "Untagged" : std::move(t); }
+
+void SceneObject::setLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    engine_->log().error("A game object can only be in one layer. The layer needs to be in the range [0...31]",
+                         ObjectRef(this));
+    return;
+  }
+  layer_ = layer;
+}
+
+void SceneObject::keepAcrossLoads() {
+  if (storage_ == Storage::Template) return;
+  SceneObject* r = &root();
+  if (r->storage_ == Storage::Persistent) return;
+  engine_->detachRoot(r);
+  std::function<void(SceneObject*)> mark = [&](SceneObject* o) {
+    o->storage_ = Storage::Persistent;
+    for (auto* c : o->children_) mark(c);
+  };
+  mark(r);
+  engine_->attachRoot(r);
+}
+
+// ---- activation ----
+
+void SceneObject::collectChangedActivation(bool parentActive, std::vector<SceneObject*>& on,
+                                           std::vector<SceneObject*>& off) {
+  bool now = parentActive && activeSelf_ && storage_ != Storage::Template && !destroyed_;
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    (now ? on : off).push_back(this);
+  }
+  for (auto* c : children_) c->collectChangedActivation(now, on, off);
+}
+
+void SceneObject::refreshActiveInHierarchy(bool parentActive) {
+  std::vector<SceneObject*> on, off;
+  collectChangedActivation(parentActive, on, off);
+  applyActivation(*engine_, on, off);
+}
+
+void SceneObject::applyActivation(Engine& engine, const std::vector<SceneObject*>& on,
+                                  const std::vector<SceneObject*>& off) {
+  if (on.empty() && off.empty()) return;
+  Engine* engine_ = &engine;
+  engine_->dispatchChanged();
+  for (SceneObject* o : off) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->destroyed_) continue;
+      if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->onDisable();
+      }
+      engine_->routines().stopAll(*c);
+    }
+  }
+  for (SceneObject* o : on) {
+    o->everActive_ = true;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      // Re-read each time: a handler may switch the object off again or add components.
+      if (!o->activeInHierarchy_) break;
+      Component* c = o->components_[i].get();
+      if (c->destroyed_) continue;
+      if (!c->created_) {
+        c->created_ = true;
+        c->onCreate();
+        if (!o->activeInHierarchy_ || c->destroyed_) continue;
+      }
+      if (c->enabled_ && !c->enableCalled_) {
+        c->enableCalled_ = true;
+        c->onEnable();
+      }
+      if (c->enabled_ && !c->started_) engine_->queueStart(c);
+    }
+  }
+}
+
+void SceneObject::enterStorage(Storage s, std::vector<SceneObject*>& becameActive) {
+  if (parent_ || destroyed_) return;
+  engine_->detachRoot(this);
+  std::function<void(SceneObject*)> mark = [&](SceneObject* o) {
+    o->storage_ = s;
+    for (auto* c : o->children_) mark(c);
+  };
+  mark(this);
+  engine_->attachRoot(this);
+  std::vector<SceneObject*> off;
+  collectChangedActivation(true, becameActive, off);
+}
+
+void SceneObject::setActive(bool on) {
+  if (activeSelf_ == on || destroyed_) return;
+  activeSelf_ = on;
+  refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+// ---- hierarchy ----
+
+void SceneObject::setParent(SceneObject* p, bool keepWorld) {
+  if (p == parent_ || destroyed_) return;
+  if (p && p->isChildOf(*this)) {
+    engine_->log().error("Cannot make an object a child of its own descendant", ObjectRef(this));
+    return;
+  }
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  } else {
+    engine_->detachRoot(this);
+  }
+  parent_ = p;
+  if (p) {
+    p->children_.push_back(this);
+    if (p->storage_ != storage_) {
+      std::function<void(SceneObject*)> mark = [&](SceneObject* o) {
+        o->storage_ = p->storage_;
+        for (auto* c : o->children_) mark(c);
+      };
+      mark(this);
+    }
+  } else {
+    engine_->attachRoot(this);
+  }
+  if (keepWorld) {
+    if (p) {
+      Quat pr = p->rotation();
+      localRot_ = normalizedOrIdentity(glm::inverse(pr) * wr);
+      localPos_ = p->inverseTransformPoint(wp);
+      Vec3 ps = p->lossyScale();
+      localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    } else {
+      localPos_ = wp;
+      localRot_ = wr;
+      localScale_ = ws;
+    }
+  }
+  markPoseChanged();
+  refreshActiveInHierarchy(p ? p->activeInHierarchy_ : true);
+}
+
+size_t SceneObject::siblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : (storage_ == Storage::Scene ? engine_->sceneRoots() : storage_ == Storage::Persistent ? engine_->persistentRoots() : engine_->templateRoots());
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? 0 : static_cast<size_t>(it - list.begin());
+}
+
+void SceneObject::setSiblingIndex(size_t i) {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  sib.insert(sib.begin() + static_cast<std::ptrdiff_t>(std::min(i, sib.size())), this);
+}
+
+SceneObject* SceneObject::findChild(std::string_view n) const {
+  for (auto* c : children_)
+    if (c->name_ == n) return c;
+  return nullptr;
+}
+
+SceneObject* SceneObject::findPath(std::string_view path) const {
+  const SceneObject* cur = this;
+  while (!path.empty() && cur) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    cur = part.empty() ? cur : cur->findChild(part);
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<SceneObject*>(cur);
+}
+
+SceneObject& SceneObject::root() {
+  SceneObject* r = this;
+  while (r->parent_) r = r->parent_;
+  return *r;
+}
+
+bool SceneObject::isChildOf(const SceneObject& a) const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (o == &a) return true;
+  return false;
+}
+
+std::string SceneObject::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+// ---- transform ----
+
+void SceneObject::markPoseChanged() {
+  worldDirty_ = true;
+  ++poseVersion_;
+  for (auto* c : children_) c->markPoseChanged();
+}
+
+void SceneObject::updateWorldCache() const {
+  Mat4 local = glm::translate(Mat4(1.0f), localPos_) * glm::mat4_cast(localRot_) * glm::scale(Mat4(1.0f), localScale_);
+  world_ = parent_ ? parent_->localToWorld() * local : local;
+  worldDirty_ = false;
+}
+
+const Mat4& SceneObject::localToWorld() const {
+  if (worldDirty_) updateWorldCache();
+  return world_;
+}
+
+Mat4 SceneObject::worldToLocal() const { return glm::inverse(localToWorld()); }
+
+void SceneObject::setLocalPosition(Vec3 p) {
+  localPos_ = p;
+  markPoseChanged();
+}
+void SceneObject::setLocalRotation(Quat q) {
+  localRot_ = normalizedOrIdentity(q);
+  markPoseChanged();
+}
+void SceneObject::setLocalScale(Vec3 s) {
+  localScale_ = s;
+  markPoseChanged();
+}
+
+Vec3 SceneObject::position() const { return Vec3(localToWorld()[3]); }
+
+Quat SceneObject::rotation() const { return parent_ ? normalizedOrIdentity(parent_->rotation() * localRot_) : localRot_; }
+
+Vec3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void SceneObject::setPosition(Vec3 p) {
+  localPos_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  markPoseChanged();
+}
+
+void SceneObject::setRotation(Quat q) {
+  q = normalizedOrIdentity(q);
+  localRot_ = parent_ ? normalizedOrIdentity(glm::inverse(parent_->rotation()) * q) : q;
+  markPoseChanged();
+}
+
+void SceneObject::setPositionAndRotation(Vec3 p, Quat q) {
+  q = normalizedOrIdentity(q);
+  if (parent_) {
+    localPos_ = parent_->inverseTransformPoint(p);
+    localRot_ = normalizedOrIdentity(glm::inverse(parent_->rotation()) * q);
+  } else {
+    localPos_ = p;
+    localRot_ = q;
+  }
+  markPoseChanged();
+}
+
+void SceneObject::setWorldPoseFromSubsystem(Vec3 p, Quat q, uint64_t& seenVersion) {
+  setPositionAndRotation(p, q);
+  seenVersion = poseVersion_;
+}
+
+Vec3 SceneObject::forward() const { return rotation() * kForward; }
+Vec3 SceneObject::right() const { return rotation() * kRight; }
+Vec3 SceneObject::up() const { return rotation() * kUp; }
+
+Vec3 SceneObject::transformPoint(Vec3 l) const { return Vec3(localToWorld() * Vec4(l, 1.0f)); }
+Vec3 SceneObject::inverseTransformPoint(Vec3 w) const { return Vec3(worldToLocal() * Vec4(w, 1.0f)); }
+Vec3 SceneObject::transformDirection(Vec3 l) const { return rotation() * l; }
+Vec3 SceneObject::inverseTransformDirection(Vec3 w) const { return glm::inverse(rotation()) * w; }
+Vec3 SceneObject::transformVector(Vec3 l) const { return Vec3(localToWorld() * Vec4(l, 0.0f)); }
+
+void SceneObject::translate(Vec3 d, Space s) { setPosition(position() + (s == Space::Self ? rotation() * d : d)); }
+
+void SceneObject::rotate(Vec3 e, Space s) {
+  Quat q = quatFromEuler(e);
+  if (s == Space::Self) setLocalRotation(localRot_ * q);
+  else setRotation(q * rotation());
+}
+
+void SceneObject::rotate(Vec3 axis, float degrees, Space s) {
+  Quat q = angleAxis(degrees, axis);
+  if (s == Space::Self) setLocalRotation(localRot_ * q);
+  else setRotation(q * rotation());
+}
+
+void SceneObject::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+  Quat q = angleAxis(degrees, axis);
+  setPositionAndRotation(point + q * (position() - point), q * rotation());
+}
+
+void SceneObject::lookAt(Vec3 target, Vec3 worldUp) {
+  Vec3 d = target - position();
+  if (glm::length(d) < 1e-6f) return;
+  setRotation(lookRotation(d, worldUp));
+}
+
+// ---- components ----
+
+Component* SceneObject::addComponent(const TypeInfo& type) {
+  if (destroyed_) return nullptr;
+  if (!type.create) {
+    engine_->log().error("Cannot add component of abstract type " + type.name, ObjectRef(this));
+    return nullptr;
+  }
+  std::unique_ptr<Component> c = type.create();
+  Component* raw = c.get();
+  raw->type_ = &type;
+  raw->object_ = this;
+  raw->slot_ = detail::componentSlots().add(raw);
+  raw->seq_ = engine_->nextSequence();
+  components_.push_back(std::move(c));
+  engine_->registerComponent(raw);
+  if (activeInHierarchy_) {
+    raw->created_ = true;
+    raw->onCreate();
+    if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy_) {
+      raw->enableCalled_ = true;
+      raw->onEnable();
+      if (!raw->started_) engine_->queueStart(raw);
+    }
+  }
+  return raw;
+}
+
+Component* SceneObject::addComponent(std::string_view typeName) {
+  const TypeInfo* t = TypeRegistry::instance().find(typeName);
+  if (!t) {
+    engine_->log().error("Can't add component: unknown component type '" + std::string(typeName) + "'", ObjectRef(this));
+    return nullptr;
+  }
+  return addComponent(*t);
+}
+
+void SceneObject::removeComponent(Component* c) {
+  if (!c || c->destroyed_ || c->object_ != this) return;
+  engine_->queueRemoval(c);
+}
+
+void SceneObject::removeComponentNow(Component* c) {
+  if (!c || c->destroyed_ || c->object_ != this) return;
+  if (c->enableCalled_) {
+    c->enableCalled_ = false;
+    c->onDisable();
+  }
+  if (c->created_) c->onDestroy();
+  engine_->routines().componentGone(*c);
+  c->destroyed_ = true;
+  detail::componentSlots().remove(c->slot_);
+  engine_->dispatchChanged();
+  auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
+  if (it != components_.end()) {
+    std::unique_ptr<Component> owned = std::move(*it);
+    components_.erase(it);
+    engine_->bury(std::move(owned));
+  }
+}
+
+Component* SceneObject::getComponent(const TypeInfo& type) const {
+  for (auto& c : components_)
+    if (!c->destroyed_ && c->type_->isA(&type)) return c.get();
+  return nullptr;
+}
+
+Component* SceneObject::getComponent(std::string_view typeName) const {
+  const TypeInfo* t = TypeRegistry::instance().find(typeName);
+  return t ? getComponent(*t) : nullptr;
+}
+
+void SceneObject::collectInChildren(const TypeInfo& type, bool includeInactive, std::vector<Component*>& out) const {
+  for (auto& c : components_)
+    if (!c->destroyed_ && c->type_->isA(&type)) out.push_back(c.get());
+  for (auto* ch : children_)
+    if (includeInactive || ch->activeInHierarchy_) ch->collectInChildren(type, includeInactive, out);
+}
+
+Component* SceneObject::getComponentInChildren(const TypeInfo& type, bool includeInactive) const {
+  if (Component* c = getComponent(type)) return c;
+  for (auto* ch : children_)
+    if (includeInactive || ch->activeInHierarchy_)
+      if (Component* c = ch->getComponentInChildren(type, includeInactive)) return c;
+  return nullptr;
+}
+
+Component* SceneObject::getComponentInParent(const TypeInfo& type) const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (Component* c = o->getComponent(type)) return c;
+  return nullptr;
+}
+
+// ---- messages ----
+
+bool SceneObject::deliver(MessageId msg, const MessageArg& arg) {
+  bool answered = false;
+  // By index: a handler may add components (not seen by this delivery) or remove one.
+  size_t n = components_.size();
+  for (size_t i = 0; i < n && i < components_.size(); ++i) {
+    Component* c = components_[i].get();
+    if (c->destroyed_) continue;
+    const MessageInfo* m = c->type_->findMessage(msg);
+    if (!m) continue;
+    answered = true;
+    std::optional<Routine> r = m->call(*c, arg);
+    if (r && r->valid()) c->startRoutine(std::move(*r), msg.name());
+    if (!activeInHierarchy_ || destroyed_) break;
+  }
+  return answered;
+}
+
+bool SceneObject::sendMessage(MessageId msg, const MessageArg& arg, bool requireReceiver) {
+  bool answered = false;
+  if (activeInHierarchy_ && !destroyed_ && msg.valid()) answered = deliver(msg, arg);
+  if (!answered && requireReceiver)
+    engine_->log().error("SendMessage " + msg.name() + " has no receiver!", ObjectRef(this));
+  return answered;
+}
+
+bool SceneObject::broadcastMessage(MessageId msg, const MessageArg& arg, bool requireReceiver) {
+  bool answered = false;
+  if (activeInHierarchy_ && !destroyed_ && msg.valid()) {
+    std::vector<ObjectRef> targets;
+    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+      if (!o->activeInHierarchy_) return;
+      targets.push_back(ObjectRef(o));
+      for (auto* c : o->children_) collect(c);
+    };
+    collect(this);
+    for (auto& t : targets)
+      if (SceneObject* o = t.get(); o && o->activeInHierarchy_) answered = o->deliver(msg, arg) || answered;
+  }
+  if (!answered && requireReceiver)
+    engine_->log().error("BroadcastMessage " + msg.name() + " has no receiver!", ObjectRef(this));
+  return answered;
+}
+
+}  // namespace platform
