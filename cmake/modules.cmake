@@ -7,6 +7,10 @@ target_compile_options(game_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unu
 
 function(game_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  # A developer build can leave out folders that are mid-change (a regex on the path).
+  if(COGMARCH_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${COGMARCH_EXCLUDE}")
+  endif()
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()

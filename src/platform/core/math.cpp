@@ -83,9 +83,11 @@ Quat normalizedOrIdentity(Quat q) {
 Quat slerp(Quat a, Quat b, float t) { return glm::normalize(glm::slerp(a, b, clamp01(t))); }
 
 float angleBetween(Quat a, Quat b) {
-  float d = std::abs(glm::dot(glm::normalize(a), glm::normalize(b)));
-  d = std::min(d, 1.0f);
-  return 2.0f * std::acos(d) * kRad2Deg;
+  // atan2 of the relative rotation keeps precision for small angles, where acos of a dot
+  // product near 1 does not.
+  Quat r = glm::inverse(glm::normalize(a)) * glm::normalize(b);
+  float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+  return 2.0f * std::atan2(v, std::abs(r.w)) * kRad2Deg;
 }
 
 Quat rotateTowards(Quat from, Quat to, float maxDegrees) {

@@ -99,7 +99,7 @@ struct FieldType {
   std::string name;                        // "float", "Vec3", "ReceiverItem[]", ...
   const FieldType* element = nullptr;      // Array
   const RecordInfo* record = nullptr;      // Record
-  const TypeInfo* componentType = nullptr; // Component
+  const TypeInfo* (*componentType)() = nullptr;  // Component (a getter: a type may refer to itself)
   std::string assetKind;                   // Asset
   std::vector<std::pair<std::string, int>> enumValues;  // Enum
 
@@ -331,10 +331,10 @@ template <class C>
 struct FieldCodec<Ref<C>> {
   static FieldType make() {
     FieldType t = detail::simpleType<Ref<C>>(ValueKind::Component, "Ref");
-    t.componentType = typeInfoOf<C>();
-    t.name = "Ref<" + t.componentType->name + ">";
-    const TypeInfo* ct = t.componentType;
-    t.fromJson = [ct](void* p, const Json& j, RefContext& ctx, const std::string& where) {
+    t.componentType = [] { return static_cast<const TypeInfo*>(typeInfoOf<C>()); };
+    t.name = std::string("Ref<") + C::kTypeName + ">";
+    t.fromJson = [](void* p, const Json& j, RefContext& ctx, const std::string& where) {
+      const TypeInfo* ct = typeInfoOf<C>();
       if (j.is_null()) {
         *static_cast<Ref<C>*>(p) = Ref<C>();
         return true;
