@@ -368,13 +368,32 @@ bool SceneStore::loadProject(const std::string& contentDir) {
   if (doc.contains("layers") && doc["layers"].is_object())
     for (auto it = doc["layers"].begin(); it != doc["layers"].end(); ++it)
       if (it.value().is_string()) engine_.layers().setName(std::stoi(it.key()), it.value().get<std::string>());
-  if (doc.contains("scenes") && doc["scenes"].is_array()) {
-    for (auto& s : doc["scenes"]) {
+  auto addList = [&](const Json& d, const fs::path& from) {
+    if (!d.contains("scenes")) return;
+    if (!d["scenes"].is_array()) {
+      engine_.log().error(from.string() + ": \"scenes\" must be an array");
+      return;
+    }
+    for (auto& s : d["scenes"]) {
       if (s.is_string()) addScene({s.get<std::string>(), s.get<std::string>() + ".json"});
       else if (s.is_object() && s.contains("name") && s["name"].is_string())
-        addScene({s["name"].get<std::string>(),
-                  s.value("file", s["name"].get<std::string>() + ".json")});
-      else engine_.log().error(p.string() + ": a scene entry must be a name or {\"name\", \"file\"}");
+        addScene({s["name"].get<std::string>(), s.value("file", s["name"].get<std::string>() + ".json")});
+      else engine_.log().error(from.string() + ": a scene entry must be a name or {\"name\", \"file\"}");
+    }
+  };
+  addList(doc, p);
+  // More of the build order in content/build/*.json, appended in file-name order, so that
+  // each area of the game lists its own scenes.
+  fs::path extra = fs::path(contentDir) / "build";
+  if (fs::is_directory(extra)) {
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(extra))
+      if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+      Json d;
+      if (readJsonFile(f, d, err)) addList(d, f);
+      else engine_.log().error(err);
     }
   }
   return true;

@@ -1,6 +1,6 @@
 #pragma once
 // Scenes are JSON files under content/scenes/; content/project.json holds the build
-// order (and layer names). Loads by name or build index, immediate (applied at the end of
+// order (and layer names), continued by content/build/*.json in file-name order. Loads by name or build index, immediate (applied at the end of
 // the frame) or in the background (the old scene keeps running; applied at the start of
 // the next frame, and a routine can await it).
 //
