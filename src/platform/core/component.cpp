@@ -12,7 +12,7 @@ void Component::onRenderImage(RenderTexture&, RenderTexture&) {}
 
 Engine& Component::engine() const { return object_->engine(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const { return enabled_ && objectActive_ && !destroyed_; }
 
 void Component::setEnabled(bool on) {
   if (enabled_ == on || destroyed_) return;
@@ -57,9 +57,10 @@ RoutineHandle Component::startRoutine(std::string_view method) {
                          ObjectRef(object_));
     return {};
   }
-  auto r = m->call(*this, {});
-  if (!r) return {};
-  return startRoutine(std::move(*r), method);
+  Routine r;
+  m->call(*this, {}, &r);
+  if (!r.valid()) return {};
+  return startRoutine(std::move(r), method);
 }
 
 void Component::stopRoutines(std::string_view name) { engine().routines().stopByName(*this, name); }
@@ -97,8 +98,9 @@ bool Component::sendMessage(std::string_view msg, const MessageArg& arg, bool re
 bool Component::call(MessageId msg, const MessageArg& arg) {
   const MessageInfo* m = type_->findMessage(msg);
   if (!m) return false;
-  auto r = m->call(*this, arg);
-  if (r && r->valid()) startRoutine(std::move(*r), msg.name());
+  Routine r;
+  m->call(*this, arg, &r);
+  if (r.valid()) startRoutine(std::move(r), msg.name());
   return true;
 }
 

@@ -13,6 +13,7 @@
 // Notifications (trigger, collision, controller hit, pointer, visibility) reach disabled
 // components too; frame calls and the GUI pass do not.
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,6 +138,7 @@ private:
   bool started_ = false;
   bool startQueued_ = false;
   bool enableCalled_ = false;  // onEnable ran without a matching onDisable
+  bool objectActive_ = false;  // a copy of the object's activeInHierarchy: the frame loop reads only the component
   bool destroyed_ = false;
   uint64_t seq_ = 0;  // creation order across the engine
   detail::SlotTable::Handle slot_{};
@@ -169,17 +171,27 @@ public:
   template <class R, class C>
   TypeBuilder& message(std::string_view name, R (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);
-    add(name, ArgKind::None, std::is_same_v<R, Routine>,
-        [fn](Component& c, const MessageArg&) -> std::optional<Routine> { return invokeHandler<R>([&] { return (static_cast<T&>(c).*fn)(); }); });
+    using Fn = R (C::*)();
+    add(name, ArgKind::None, std::is_same_v<R, Routine>, fn,
+        [](const unsigned char* stored, Component& c, const MessageArg&, Routine* started) {
+          Fn f;
+          std::memcpy(&f, stored, sizeof f);
+          if constexpr (std::is_same_v<R, Routine>) *started = (static_cast<T&>(c).*f)();
+          else (static_cast<T&>(c).*f)();
+        });
     return *this;
   }
   template <class R, class C, class A>
   TypeBuilder& message(std::string_view name, R (C::*fn)(A)) {
     static_assert(std::is_base_of_v<C, T>);
     using Arg = std::remove_cvref_t<A>;
-    add(name, argKindOf<Arg>(), std::is_same_v<R, Routine>,
-        [fn](Component& c, const MessageArg& a) -> std::optional<Routine> {
-          return invokeHandler<R>([&] { return (static_cast<T&>(c).*fn)(argAs<Arg>(a)); });
+    using Fn = R (C::*)(A);
+    add(name, argKindOf<Arg>(), std::is_same_v<R, Routine>, fn,
+        [](const unsigned char* stored, Component& c, const MessageArg& a, Routine* started) {
+          Fn f;
+          std::memcpy(&f, stored, sizeof f);
+          if constexpr (std::is_same_v<R, Routine>) *started = (static_cast<T&>(c).*f)(argAs<Arg>(a));
+          else (static_cast<T&>(c).*f)(argAs<Arg>(a));
         });
     return *this;
   }
@@ -210,25 +222,22 @@ public:
   }
 
 private:
-  template <class R, class F>
-  static std::optional<Routine> invokeHandler(F&& f) {
-    if constexpr (std::is_same_v<R, Routine>) {
-      return std::optional<Routine>(f());
-    } else {
-      f();
-      return std::nullopt;
-    }
-  }
-  void add(std::string_view name, ArgKind k, bool routine,
-           std::function<std::optional<Routine>(Component&, const MessageArg&)> fn) {
-    MessageId id(name);
+  template <class Fn>
+  void add(std::string_view name, ArgKind k, bool routine, Fn fn, MessageInfo::Thunk thunk) {
+    static_assert(sizeof(Fn) <= sizeof(MessageInfo::fn), "member function pointer too large");
+    MessageInfo m;
+    m.id = MessageId(name);
+    m.arg = k;
+    m.routine = routine;
+    m.thunk = thunk;
+    std::memcpy(m.fn, &fn, sizeof fn);
     // A redeclared name (for example in a family member) replaces the base's handler.
-    for (auto& m : info_.messages)
-      if (m.id == id) {
-        m = MessageInfo{id, k, routine, std::move(fn)};
+    for (auto& old : info_.messages)
+      if (old.id == m.id) {
+        old = m;
         return;
       }
-    info_.messages.push_back(MessageInfo{id, k, routine, std::move(fn)});
+    info_.messages.push_back(m);
   }
   TypeInfo& info_;
 
@@ -266,8 +275,13 @@ template <class T>
 template <class A>
 A TypeBuilder<T>::argAs(const MessageArg& a) {
   if constexpr (std::is_same_v<A, bool>) return detail::messageArgToBool(a);
-  else if constexpr (std::is_same_v<A, int>) return detail::messageArgToInt(a);
-  else if constexpr (std::is_same_v<A, float>) return detail::messageArgToFloat(a);
+  else if constexpr (std::is_same_v<A, int>) {
+    if (auto* i = std::get_if<int>(&a)) return *i;
+    return detail::messageArgToInt(a);
+  } else if constexpr (std::is_same_v<A, float>) {
+    if (auto* f = std::get_if<float>(&a)) return *f;
+    return detail::messageArgToFloat(a);
+  }
   else if constexpr (std::is_same_v<A, std::string>) return detail::messageArgToString(a);
   else if constexpr (std::is_same_v<A, Vec3>) return detail::messageArgToVec3(a);
   else if constexpr (std::is_same_v<A, ObjectRef>) return detail::messageArgToObject(a);

@@ -102,9 +102,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 
 Engine::~Engine() {
   // Tear down in an order where every handler still finds the engine whole.
-  for (auto* r : std::vector<SceneObject*>(sceneRoots_)) destroyNow(r);
-  for (auto* r : std::vector<SceneObject*>(persistentRoots_)) destroyNow(r);
-  for (auto* r : std::vector<SceneObject*>(templateRoots_)) destroyNow(r);
+  destroyAllInStorage(Storage::Scene);
+  destroyAllInStorage(Storage::Persistent);
+  destroyAllInStorage(Storage::Template);
   buriedComponents_.clear();
   buriedObjects_.clear();
   objects_.clear();
@@ -141,8 +141,17 @@ void Engine::attachRoot(SceneObject* o) {
 }
 
 void Engine::detachRoot(SceneObject* o) {
-  for (auto* list : {&sceneRoots_, &persistentRoots_, &templateRoots_})
-    list->erase(std::remove(list->begin(), list->end(), o), list->end());
+  for (auto* list : {&sceneRoots_, &persistentRoots_, &templateRoots_}) {
+    if (!list->empty() && list->back() == o) {
+      list->pop_back();
+      return;
+    }
+    auto it = std::find(list->begin(), list->end(), o);
+    if (it != list->end()) {
+      list->erase(it);
+      return;
+    }
+  }
 }
 
 std::unique_ptr<SceneObject> Engine::releaseObject(SceneObject* o) {
@@ -210,7 +219,13 @@ void Engine::destroyNow(SceneObject* obj) {
 
 void Engine::destroyAllInStorage(Storage s) {
   auto& list = s == Storage::Scene ? sceneRoots_ : s == Storage::Persistent ? persistentRoots_ : templateRoots_;
-  for (auto* r : std::vector<SceneObject*>(list)) destroyNow(r);
+  // Last first: each root then leaves the end of the list, which keeps a big scene's
+  // teardown linear.
+  while (!list.empty()) {
+    SceneObject* r = list.back();
+    destroyNow(r);
+    if (!list.empty() && list.back() == r) list.pop_back();  // never left in the list
+  }
 }
 
 // ---- copies ----
@@ -425,10 +440,12 @@ void Engine::runPendingStarts() {
 namespace {
 // Calls `fn` on each component of `list` that is live, active, enabled and started. The list
 // is walked by index over its size at the start: components added meanwhile wait a frame.
+// Nothing rebuilds the list during the walk (rebuilds happen only between phases), and
+// destroyed components stay in memory until the end of the frame.
 template <class Fn>
-void callEach(std::vector<Component*>& list, Fn&& fn) {
+void callEach(const std::vector<Component*>& list, Fn&& fn) {
   const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && i < list.size(); ++i) {
     Component* c = list[i];
     if (c->isActiveAndEnabled() && c->isStarted()) fn(c);
   }
@@ -444,8 +461,7 @@ void Engine::physicsSteps() {
     time_.time = time_.fixedTime + time_.fixedDeltaTime;
     for (auto& m : modules_) m->beforePhysicsStep();
     if (dispatchDirty_) rebuildDispatch();
-    std::vector<Component*> list = fixedList_;
-    callEach(list, [](Component* c) { c->fixedUpdate(); });
+    callEach(fixedList_, [](Component* c) { c->fixedUpdate(); });
     for (auto& m : modules_) m->physicsStep(time_.fixedDeltaTime);
     routines_->resumePhysicsWaits();
     time_.fixedTime += time_.fixedDeltaTime;
@@ -476,17 +492,11 @@ void Engine::runFrame(float measuredSeconds) {
   // 5. Starts, frame calls, routines, agents and animation, after-frame calls.
   runPendingStarts();
   if (dispatchDirty_) rebuildDispatch();
-  {
-    std::vector<Component*> list = updateList_;
-    callEach(list, [](Component* c) { c->update(); });
-  }
+  callEach(updateList_, [](Component* c) { c->update(); });
   routines_->resumeFrameWaits();
   for (auto& m : modules_) m->afterFrameCalls();
   if (dispatchDirty_) rebuildDispatch();
-  {
-    std::vector<Component*> list = lateList_;
-    callEach(list, [](Component* c) { c->lateUpdate(); });
-  }
+  callEach(lateList_, [](Component* c) { c->lateUpdate(); });
 
   // 6. Rendering, per camera.
   for (auto& m : modules_) m->render();

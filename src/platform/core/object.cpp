@@ -64,6 +64,8 @@ void SceneObject::applyActivation(Engine& engine, const std::vector<SceneObject*
   if (on.empty() && off.empty()) return;
   Engine* engine_ = &engine;
   engine_->dispatchChanged();
+  for (SceneObject* o : off)
+    for (auto& c : o->components_) c->objectActive_ = false;
   for (SceneObject* o : off) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
@@ -76,6 +78,8 @@ void SceneObject::applyActivation(Engine& engine, const std::vector<SceneObject*
     }
   }
   for (SceneObject* o : on) {
+    if (!o->activeInHierarchy_) continue;  // switched off again by an earlier handler
+    for (auto& c : o->components_) c->objectActive_ = true;
     o->everActive_ = true;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       // Re-read each time: a handler may switch the object off again or add components.
@@ -326,6 +330,7 @@ Component* SceneObject::addComponent(const TypeInfo& type) {
   raw->object_ = this;
   raw->slot_ = detail::componentSlots().add(raw);
   raw->seq_ = engine_->nextSequence();
+  raw->objectActive_ = activeInHierarchy_;
   components_.push_back(std::move(c));
   engine_->registerComponent(raw);
   if (activeInHierarchy_) {
@@ -417,8 +422,13 @@ bool SceneObject::deliver(MessageId msg, const MessageArg& arg) {
     const MessageInfo* m = c->type_->findMessage(msg);
     if (!m) continue;
     answered = true;
-    std::optional<Routine> r = m->call(*c, arg);
-    if (r && r->valid()) c->startRoutine(std::move(*r), msg.name());
+    if (m->routine) {
+      Routine r;
+      m->call(*c, arg, &r);
+      if (r.valid()) c->startRoutine(std::move(r), msg.name());
+    } else {
+      m->call(*c, arg, nullptr);
+    }
     if (!activeInHierarchy_ || destroyed_) break;
   }
   return answered;

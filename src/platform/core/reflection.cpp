@@ -133,7 +133,7 @@ bool messageArgToBool(const MessageArg& a) {
   return false;
 }
 std::string messageArgToString(const MessageArg& a) {
-  if (auto* s = std::get_if<std::string>(&a)) return *s;
+  if (auto* s = std::get_if<std::string_view>(&a)) return std::string(*s);
   return {};
 }
 Vec3 messageArgToVec3(const MessageArg& a) {

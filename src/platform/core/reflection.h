@@ -60,8 +60,9 @@ private:
 };
 
 // The argument a message carries. Numbers convert between int and float on delivery.
+// Delivery is synchronous, so text travels as a view; handlers that keep it copy it.
 enum class ArgKind { None, Bool, Int, Float, String, Vector, Object, Transform };
-using MessageArg = std::variant<std::monostate, bool, int, float, std::string, Vec3, ObjectRef>;
+using MessageArg = std::variant<std::monostate, bool, int, float, std::string_view, Vec3, ObjectRef>;
 const char* argKindName(ArgKind k);
 
 // ---- Field types ---------------------------------------------------------------------
@@ -174,8 +175,12 @@ struct MessageInfo {
   MessageId id;
   ArgKind arg = ArgKind::None;
   bool routine = false;  // the handler is a timed routine, started on the receiver
-  // Calls the handler. Returns the routine to start when `routine` is set.
-  std::function<std::optional<Routine>(Component&, const MessageArg&)> call;
+  // Calls the handler; a routine-valued handler puts its routine into *started.
+  // A plain function over a stored member pointer: messages are a hot path.
+  using Thunk = void (*)(const unsigned char* fn, Component&, const MessageArg&, Routine* started);
+  Thunk thunk = nullptr;
+  alignas(16) unsigned char fn[16] = {};
+  void call(Component& c, const MessageArg& a, Routine* started) const { thunk(fn, c, a, started); }
 };
 
 // Which lifecycle moments a type overrides; the frame loop only visits those.
