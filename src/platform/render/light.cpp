@@ -1,0 +1,30 @@
+#include "platform/render/light.h"
+
+#include "platform/core/object.h"
+
+namespace platform {
+
+std::vector<std::pair<std::string, LightType>> enumValues(LightType*) {
+  return {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}};
+}
+
+void Light::reflect(TypeBuilder<Light>& t) {
+  t.field("type", &Light::type)
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("range", &Light::range)
+      .field("spotAngle", &Light::spotAngle);
+}
+
+COGMARCH_REGISTER(Light)
+
+bool Light::reaches(Vec3 point) const {
+  if (type == LightType::Directional) return true;
+  Vec3 d = point - object().position();
+  float dist = glm::length(d);
+  if (dist > range) return false;
+  if (type == LightType::Spot && dist > 1e-6f) return angleBetween(object().forward(), d) <= spotAngle * 0.5f;
+  return true;
+}
+
+}  // namespace platform

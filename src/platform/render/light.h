@@ -1,0 +1,30 @@
+#pragma once
+// Lights: switched by the component's enabled flag or their object's activation; every
+// camera records the lights that reach its culling mask.
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace platform {
+
+enum class LightType { Directional, Point, Spot };
+std::vector<std::pair<std::string, LightType>> enumValues(LightType*);
+
+class Light : public Component {
+public:
+  static constexpr const char* kTypeName = "Light";
+  static void reflect(TypeBuilder<Light>& t);
+
+  LightType type = LightType::Point;
+  Color color{1.0f};
+  float intensity = 1.0f;   // 0..8
+  float range = 10.0f;      // metres, point and spot lights
+  float spotAngle = 30.0f;  // full cone angle in degrees, spot lights
+
+  // Lit if it reaches `point` at all (directional: always; others: within range).
+  bool reaches(Vec3 point) const;
+};
+
+}  // namespace platform

@@ -1,0 +1,562 @@
+#include "platform/render/renderer.h"
+
+#include <algorithm>
+
+#include "platform/core/object.h"
+#include "platform/device/device.h"
+#include "platform/render/particles.h"
+#include "platform/render/render_assets.h"
+#include "platform/render/renderers.h"
+
+namespace platform {
+
+namespace {
+
+bool onMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
+
+// Handles of an object's components that override `moment` (a handler may add or
+// remove components while we walk).
+std::vector<ComponentHandle> componentsWith(const SceneObject& o, uint32_t moment) {
+  std::vector<ComponentHandle> out;
+  for (auto& c : o.components())
+    if (!c->isDestroyed() && (c->type().moments & moment)) out.emplace_back(c.get());
+  return out;
+}
+
+// Visibility notifications reach every component of the object, disabled ones included.
+template <class Fn>
+void notifyObject(SceneObject& o, Fn&& fn) {
+  std::vector<ComponentHandle> hs;
+  for (auto& c : o.components())
+    if (!c->isDestroyed()) hs.emplace_back(c.get());
+  for (auto& h : hs)
+    if (Component* c = h.get())
+      if (!c->isDestroyed()) fn(*c);
+}
+
+template <class T>
+void addHandle(std::vector<ComponentHandle>& list, T* c) {
+  ComponentHandle h(c);
+  if (std::find(list.begin(), list.end(), h) == list.end()) list.push_back(h);
+}
+
+template <class T>
+void removeHandle(std::vector<ComponentHandle>& list, T* c) {
+  ComponentHandle h(c);
+  list.erase(std::remove_if(list.begin(), list.end(), [&](const ComponentHandle& x) { return x == h || !x; }), list.end());
+}
+
+}  // namespace
+
+Renderer::Renderer(Engine& engine) : engine_(engine), particleRandom_(engine.config().seed ^ 0x9e3779b97f4a7c15ull) {}
+
+Renderer::~Renderer() {
+  // Images can hold each other through recorded material snapshots; drop the histories so
+  // nothing keeps a cycle alive.
+  for (auto& e : pool_) e.rt->clearOperations();
+  if (screen_) screen_->clearOperations();
+}
+
+// ---- frame phases -----------------------------------------------------------------------
+
+void Renderer::frameBegin() {
+  frames_.clear();
+  screen().clearOperations();
+  activeTarget_ = nullptr;
+}
+
+void Renderer::afterFrameCalls() {
+  float dt = engine_.time().deltaTime;
+  for (auto h : std::vector<ComponentHandle>(systems_))
+    if (auto* p = as<ParticleSystem>(h.get()); p && !p->isDestroyed() && p->object().activeInHierarchy()) p->simulate(dt);
+  for (auto h : std::vector<ComponentHandle>(emitters_))
+    if (auto* p = as<ParticleEmitter>(h.get()); p && !p->isDestroyed() && p->object().activeInHierarchy()) p->simulate(dt);
+}
+
+void Renderer::render() {
+  for (Camera* c : Camera::all(engine_)) {
+    ComponentHandle h(c);
+    if (h.get() && c->isActiveAndEnabled()) renderCamera(*c, false);
+  }
+  sendInvisible();
+}
+
+void Renderer::frameEnd() {
+  int64_t frame = engine_.time().frameCount;
+  for (auto& e : pool_)
+    if (e.inUse) {
+      if (!e.warned)
+        engine_.log().warning("A temporary render texture of " + std::to_string(e.rt->width()) + "x" +
+                              std::to_string(e.rt->height()) + " was not released by the end of the frame");
+      e.warned = true;
+      e.inUse = false;
+    }
+  // Images unused for a while go; their histories first, which may reference each other.
+  for (auto& e : pool_)
+    if (frame - e.lastUsed > 15) e.rt->clearOperations();
+  pool_.erase(std::remove_if(pool_.begin(), pool_.end(), [&](const PoolEntry& e) { return frame - e.lastUsed > 15; }),
+              pool_.end());
+}
+
+void Renderer::sceneUnloading() { activeTarget_ = nullptr; }
+
+void Renderer::sendInvisible() {
+  int64_t frame = engine_.time().frameCount;
+  for (auto h : std::vector<ComponentHandle>(renderers_)) {
+    auto* r = as<RendererComponent>(h.get());
+    if (!r || r->isDestroyed() || !r->visible_ || r->lastSeenFrame_ == frame) continue;
+    r->visible_ = false;
+    if (r->object().activeInHierarchy()) notifyObject(r->object(), [](Component& c) { c.onBecameInvisible(); });
+  }
+}
+
+// ---- records ----------------------------------------------------------------------------
+
+const CameraRender* Renderer::lastRender(const Camera& camera) const {
+  ComponentHandle h(&camera);
+  for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+    if (it->camera == h) return &*it;
+  return nullptr;
+}
+
+RenderTexture& Renderer::screen() {
+  int w = engine_.config().screenWidth, h = engine_.config().screenHeight;
+  if (Device* d = engine_.module<Device>()) {
+    w = d->screenWidth();
+    h = d->screenHeight();
+  }
+  if (!screen_ || screen_->width() != w || screen_->height() != h) {
+    if (screen_) screen_->clearOperations();
+    screen_ = std::make_shared<RenderTexture>(w, h, 24);
+    screen_->setName("Screen");
+  }
+  return *screen_;
+}
+
+// ---- cameras ----------------------------------------------------------------------------
+
+void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shader> replacement,
+                            const std::string& replacementTag) {
+  if (renderDepth_ >= 4) {
+    engine_.log().warning("Camera render nested too deeply; skipped", camera.object().handle());
+    return;
+  }
+  ++renderDepth_;
+  ComponentHandle camHandle(&camera);
+  int64_t frame = engine_.time().frameCount;
+
+  CameraRender rec;
+  rec.camera = camHandle;
+  rec.cameraName = camera.object().name();
+  rec.frame = frame;
+  rec.onRequest = onRequest;
+  rec.worldToCamera = camera.worldToCameraMatrix();
+  rec.projection = camera.projectionMatrix();
+  rec.position = camera.object().position();
+  rec.pixelRect = camera.pixelRect();
+  rec.targetName = camera.targetTexture ? camera.targetTexture->name() : std::string();
+  rec.clearFlags = camera.clearFlags;
+  rec.backgroundColor = camera.backgroundColor;
+  rec.cullingMask = camera.cullingMask;
+  rec.depthTextureMode = camera.depthTextureMode;
+  rec.invertCulling = invertCulling_;
+  rec.replacementShader = replacement ? replacement->name() : std::string();
+  rec.replacementTag = replacementTag;
+  Frustum frustum = Frustum::fromMatrix(rec.projection * rec.worldToCamera);
+
+  // 1. Cull, and tell objects that have just come into view.
+  std::vector<ComponentHandle> visible;
+  for (auto h : std::vector<ComponentHandle>(renderers_)) {
+    auto* r = as<RendererComponent>(h.get());
+    if (!r || r->isDestroyed() || !r->enabled() || !r->object().activeInHierarchy() || r->object().isTemplate()) continue;
+    if (!onMask(camera.cullingMask, r->object().layer())) continue;
+    if (replacement && !replacementTag.empty()) {
+      auto m = r->sharedMaterial();
+      if (!m || m->tag(replacementTag).empty()) continue;
+    }
+    if (!frustum.intersects(r->worldBounds())) continue;
+    visible.push_back(h);
+  }
+  for (auto& h : visible) {
+    auto* r = as<RendererComponent>(h.get());
+    if (!r || r->isDestroyed()) continue;
+    r->lastSeenFrame_ = frame;
+    if (!r->visible_) {
+      r->visible_ = true;
+      notifyObject(r->object(), [](Component& c) { c.onBecameVisible(); });
+    }
+  }
+
+  // 2. Will-render calls, once per visible object.
+  std::vector<ObjectRef> told;
+  for (auto& h : visible) {
+    auto* r = as<RendererComponent>(h.get());
+    if (!r || r->isDestroyed() || !h.get()) continue;
+    ObjectRef o = r->object().handle();
+    if (std::find(told.begin(), told.end(), o) != told.end()) continue;
+    told.push_back(o);
+    for (auto& ch : componentsWith(r->object(), kMomentWillRender)) {
+      Component* c = ch.get();
+      if (c && !c->isDestroyed() && c->isActiveAndEnabled() && camHandle.get()) c->onWillRender(camera);
+    }
+  }
+  if (!camHandle.get()) {  // a will-render call destroyed the camera
+    --renderDepth_;
+    return;
+  }
+
+  // 3. The draw list, with materials as the will-render calls left them.
+  std::vector<RendererComponent*> live;
+  for (auto& h : visible)
+    if (auto* r = as<RendererComponent>(h.get()); r && !r->isDestroyed() && r->enabled() && r->object().activeInHierarchy())
+      live.push_back(r);
+  recordDraws(camera, rec, live, replacement);
+
+  for (Light* l : engine_.findComponents<Light>()) {
+    if (!l->isActiveAndEnabled() || !onMask(camera.cullingMask, l->object().layer())) continue;
+    LightRecord lr;
+    lr.light = ComponentHandle(l);
+    lr.objectName = l->object().name();
+    lr.type = l->type;
+    lr.position = l->object().position();
+    lr.direction = l->object().forward();
+    lr.color = l->color;
+    lr.intensity = l->intensity;
+    lr.range = l->range;
+    lr.spotAngle = l->spotAngle;
+    rec.lights.push_back(lr);
+  }
+
+  // Screen elements over this camera's image.
+  float tw = float(camera.targetWidth()), th = float(camera.targetHeight());
+  for (ScreenText* t : engine_.findComponents<ScreenText>()) {
+    if (!t->isActiveAndEnabled() || !onMask(camera.cullingMask, t->object().layer())) continue;
+    OverlayRecord o;
+    o.kind = OverlayRecord::Kind::Text;
+    o.element = ComponentHandle(t);
+    o.objectName = t->object().name();
+    o.layer = t->object().layer();
+    o.order = t->object().position().z;
+    o.screenRect = t->screenRect(tw, th);
+    o.text = t->text;
+    o.anchor = t->anchor;
+    o.font = t->font;
+    auto m = t->material ? t->material : (t->font ? t->font->material : nullptr);
+    if (m) o.material = m->snapshot();
+    o.color = t->color;
+    rec.overlays.push_back(std::move(o));
+  }
+  for (ScreenTexture* t : engine_.findComponents<ScreenTexture>()) {
+    if (!t->isActiveAndEnabled() || !onMask(camera.cullingMask, t->object().layer())) continue;
+    OverlayRecord o;
+    o.kind = OverlayRecord::Kind::Texture;
+    o.element = ComponentHandle(t);
+    o.objectName = t->object().name();
+    o.layer = t->object().layer();
+    o.order = t->object().position().z;
+    o.screenRect = t->screenRect(tw, th);
+    o.color = t->color;
+    o.texture = t->texture;
+    rec.overlays.push_back(std::move(o));
+  }
+  std::stable_sort(rec.overlays.begin(), rec.overlays.end(),
+                   [](const OverlayRecord& a, const OverlayRecord& b) { return a.order < b.order; });
+
+  // 4. Into the target, through the camera's render-image hooks.
+  frames_.push_back(std::move(rec));
+  size_t index = frames_.size() - 1;
+  RenderTexture* target = camera.targetTexture ? camera.targetTexture.get() : &screen();
+  runHooks(camera, target, frames_[index], index);
+  --renderDepth_;
+}
+
+void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<RendererComponent*>& visible,
+                           const std::shared_ptr<Shader>& replacement) {
+  Vec3 eye = rec.position;
+  // With a replacement shader, each renderer draws its own properties through it.
+  auto snap = [&](const std::shared_ptr<Material>& m) {
+    MaterialSnapshot s = m->snapshot();
+    if (replacement) s.shader = replacement;
+    return s;
+  };
+  for (RendererComponent* r : visible) {
+    DrawRecord base;
+    base.renderer = ComponentHandle(r);
+    base.object = r->object().handle();
+    base.objectName = r->object().name();
+    base.layer = r->object().layer();
+    base.localToWorld = r->object().localToWorld();
+    base.worldBounds = r->worldBounds();
+    base.distance = glm::length(base.worldBounds.center - eye);
+
+    if (auto* mr = as<MeshRenderer>(r)) {
+      auto mesh = mr->drawnMesh();
+      if (!mesh) continue;
+      int subs = mesh->subMeshCount();
+      for (size_t i = 0; i < mr->materials.size(); ++i) {
+        if (!mr->materials[i]) continue;
+        DrawRecord d = base;
+        d.kind = DrawRecord::Kind::Mesh;
+        d.mesh = mesh;
+        d.submesh = std::min<int>(static_cast<int>(i), subs - 1);
+        d.material = snap(mr->materials[i]);
+        d.queue = d.material.renderQueue;
+        rec.draws.push_back(std::move(d));
+      }
+    } else if (auto* lr = as<LineRenderer>(r)) {
+      if (lr->positions.size() < 2 || lr->materials.empty() || !lr->materials[0]) continue;
+      DrawRecord d = base;
+      d.kind = DrawRecord::Kind::Line;
+      d.points = lr->worldPositions();
+      d.startWidth = lr->startWidth;
+      d.endWidth = lr->endWidth;
+      d.material = snap(lr->materials[0]);
+      d.queue = d.material.renderQueue;
+      rec.draws.push_back(std::move(d));
+    } else if (auto* tm = as<TextMesh>(r)) {
+      DrawRecord d = base;
+      d.kind = DrawRecord::Kind::Text;
+      d.text = tm->text;
+      auto m = !tm->materials.empty() && tm->materials[0] ? tm->materials[0] : (tm->font ? tm->font->material : nullptr);
+      if (m) d.material = snap(m);
+      d.queue = m ? d.material.renderQueue : kQueueTransparent;
+      rec.draws.push_back(std::move(d));
+    }
+  }
+
+  // Particles: drawn wherever they are while alive; they are not culled here.
+  auto particleDraw = [&](Component* c, int count, const std::shared_ptr<Material>& m) {
+    if (count == 0 || !c->object().activeInHierarchy() || !onMask(camera.cullingMask, c->object().layer())) return;
+    DrawRecord d;
+    d.kind = DrawRecord::Kind::Particles;
+    d.renderer = ComponentHandle(c);
+    d.object = c->object().handle();
+    d.objectName = c->object().name();
+    d.layer = c->object().layer();
+    d.localToWorld = c->object().localToWorld();
+    d.particleCount = count;
+    if (m) d.material = snap(m);
+    d.queue = m ? d.material.renderQueue : kQueueTransparent;
+    d.distance = glm::length(c->object().position() - eye);
+    rec.draws.push_back(std::move(d));
+  };
+  if (!replacement) {
+    for (auto h : systems_)
+      if (auto* p = as<ParticleSystem>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particleCount(), p->material);
+    for (auto h : emitters_)
+      if (auto* p = as<ParticleEmitter>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particleCount(), p->material);
+  }
+
+  // Opaque front to back, transparent back to front, each within its queue.
+  std::stable_sort(rec.draws.begin(), rec.draws.end(), [](const DrawRecord& a, const DrawRecord& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.queue <= kQueueOpaqueLast) return a.distance < b.distance;
+    return a.distance > b.distance;
+  });
+}
+
+void Renderer::runHooks(Camera& camera, RenderTexture* target, CameraRender& recRef, size_t sceneIndex) {
+  const std::string cameraName = recRef.cameraName;  // hooks may grow frames_ and move recRef
+  std::vector<ComponentHandle> hooks;
+  for (auto& h : componentsWith(camera.object(), kMomentRenderImage))
+    if (Component* c = h.get(); c && c->isActiveAndEnabled()) hooks.push_back(h);
+
+  auto drawScene = [&](RenderTexture& into) {
+    ImageOp clear;
+    clear.kind = ImageOp::Kind::Clear;
+    clear.frame = engine_.time().frameCount;
+    clear.camera = cameraName;
+    clear.clearColor = camera.backgroundColor;
+    switch (camera.clearFlags) {
+      case CameraClearFlags::Skybox:
+      case CameraClearFlags::SolidColor: into.record(clear); break;
+      case CameraClearFlags::Depth:
+        clear.clearColorBuffer = false;
+        into.record(clear);
+        break;
+      case CameraClearFlags::Nothing: break;
+    }
+    ImageOp scene;
+    scene.kind = ImageOp::Kind::Scene;
+    scene.frame = engine_.time().frameCount;
+    scene.camera = cameraName;
+    scene.sceneIndex = sceneIndex;
+    into.record(std::move(scene));
+  };
+
+  if (hooks.empty()) {
+    drawScene(*target);
+    return;
+  }
+  int w = std::max(1, camera.pixelWidth()), h = std::max(1, camera.pixelHeight());
+  std::shared_ptr<RenderTexture> src = getTemporary(w, h, 24);
+  drawScene(*src);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < hooks.size(); ++i) {
+    bool last = i + 1 == hooks.size();
+    std::shared_ptr<RenderTexture> dstTemp = last ? nullptr : getTemporary(w, h, 24);
+    RenderTexture& dst = last ? *target : *dstTemp;
+    Component* c = hooks[i].get();
+    if (c && !c->isDestroyed() && c->isActiveAndEnabled()) {
+      names.push_back(c->typeName());
+      activeTarget_ = &dst;
+      c->onRenderImage(*src, dst);
+    } else {
+      blit(src.get(), &dst);  // the hook went away mid-chain: the image still flows on
+    }
+    releaseTemporary(src);
+    src = dstTemp;
+  }
+  activeTarget_ = nullptr;
+  // Nested renders may have grown frames_; find this render again by index.
+  if (sceneIndex < frames_.size()) frames_[sceneIndex].hooks = std::move(names);
+}
+
+// ---- quality and support ----------------------------------------------------------------
+
+void Renderer::setQualityLevel(int level) {
+  level = std::clamp(level, 0, kQualityLevelCount - 1);
+  if (level == qualityLevel_) return;
+  qualityLevel_ = level;
+  engine_.events().emit("render", {{"qualityLevel", level}});
+}
+
+bool Renderer::supportsRenderTextureFormat(RenderTextureFormat f) const {
+  if (!caps_.renderTextures) return false;
+  switch (f) {
+    case RenderTextureFormat::Default:
+    case RenderTextureFormat::ARGB32: return true;
+    case RenderTextureFormat::RGB565: return caps_.rgb565;
+    case RenderTextureFormat::ARGBHalf: return caps_.argbHalf;
+    case RenderTextureFormat::Depth: return caps_.depthTextures;
+  }
+  return false;
+}
+
+// ---- temporary render textures ----------------------------------------------------------
+
+std::shared_ptr<RenderTexture> Renderer::getTemporary(int width, int height, int depthBits, RenderTextureFormat format) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  int64_t frame = engine_.time().frameCount;
+  for (auto& e : pool_)
+    if (!e.inUse && e.rt->width() == width && e.rt->height() == height && e.rt->depth() == depthBits &&
+        e.rt->format() == format) {
+      e.inUse = true;
+      e.lastUsed = frame;
+      e.warned = false;
+      e.rt->clearOperations();
+      e.rt->filterMode = FilterMode::Bilinear;
+      return e.rt;
+    }
+  auto rt = std::make_shared<RenderTexture>(width, height, depthBits, format);
+  rt->temporary_ = true;
+  rt->setName("Temporary " + std::to_string(width) + "x" + std::to_string(height) + " #" + std::to_string(pool_.size()));
+  rt->create();
+  pool_.push_back(PoolEntry{rt, true, frame, false});
+  return rt;
+}
+
+void Renderer::releaseTemporary(const std::shared_ptr<RenderTexture>& rt) { releaseTemporary(rt.get()); }
+
+void Renderer::releaseTemporary(RenderTexture* rt) {
+  if (!rt) return;
+  for (auto& e : pool_)
+    if (e.rt.get() == rt) {
+      e.inUse = false;
+      e.lastUsed = engine_.time().frameCount;
+      return;
+    }
+  engine_.log().warning("Released a render texture that is not a temporary: " + rt->name());
+}
+
+int Renderer::temporariesInUse() const {
+  int n = 0;
+  for (auto& e : pool_) n += e.inUse ? 1 : 0;
+  return n;
+}
+
+// ---- drawing into images ----------------------------------------------------------------
+
+void Renderer::blit(Texture* source, RenderTexture* destination, Material* material, int pass) {
+  RenderTexture& dst = destination ? *destination : screen();
+  ImageOp op;
+  op.kind = ImageOp::Kind::Blit;
+  op.frame = engine_.time().frameCount;
+  if (source) {
+    op.source = source->weak_from_this();
+    op.sourceName = source->name();
+  }
+  if (material) {
+    if (source) material->setTexture(kMainTexture, source->weak_from_this().lock());
+    op.material = material->snapshot();
+  }
+  op.pass = pass;
+  dst.record(std::move(op));
+  activeTarget_ = destination;
+}
+
+void Renderer::pushMatrices() { matrixStack_.push_back(projection_); }
+
+void Renderer::popMatrices() {
+  if (matrixStack_.empty()) {
+    engine_.log().error("popMatrices without a matching pushMatrices");
+    return;
+  }
+  projection_ = matrixStack_.back();
+  matrixStack_.pop_back();
+}
+
+void Renderer::loadOrthographic() { projection_ = orthographicProjection(0, 1, 0, 1, -100, 100); }
+
+void Renderer::beginQuads(const Material& material, int pass) {
+  if (inQuads_) engine_.log().error("beginQuads inside beginQuads: the earlier quads are dropped");
+  inQuads_ = true;
+  quads_ = ImageOp();
+  quads_.kind = ImageOp::Kind::Quads;
+  quads_.frame = engine_.time().frameCount;
+  quads_.material = material.snapshot();
+  quads_.pass = pass;
+  quads_.projection = projection_;
+  uv_ = Vec2(0.0f);
+  color_ = Color(1.0f);
+}
+
+void Renderer::vertex(Vec3 position) {
+  if (!inQuads_) {
+    engine_.log().error("vertex outside beginQuads/endQuads");
+    return;
+  }
+  quads_.vertices.push_back(QuadVertex{position, uv_, color_});
+}
+
+void Renderer::endQuads() {
+  if (!inQuads_) {
+    engine_.log().error("endQuads without beginQuads");
+    return;
+  }
+  inQuads_ = false;
+  quads_.vertices.resize(quads_.vertices.size() / 4 * 4);
+  RenderTexture& dst = activeTarget_ ? *activeTarget_ : screen();
+  dst.record(std::move(quads_));
+  quads_ = ImageOp();
+}
+
+// ---- registration -----------------------------------------------------------------------
+
+void Renderer::add(RendererComponent* r) { addHandle(renderers_, r); }
+void Renderer::remove(RendererComponent* r) { removeHandle(renderers_, r); }
+void Renderer::add(ParticleSystem* p) { addHandle(systems_, p); }
+void Renderer::remove(ParticleSystem* p) { removeHandle(systems_, p); }
+void Renderer::add(ParticleEmitter* p) { addHandle(emitters_, p); }
+void Renderer::remove(ParticleEmitter* p) { removeHandle(emitters_, p); }
+
+Renderer& installRenderer(Engine& engine) {
+  if (Renderer* r = engine.module<Renderer>()) return *r;
+  installDevice(engine);
+  Renderer& r = engine.addModule(std::make_unique<Renderer>(engine));
+  registerRenderAssets(engine);
+  return r;
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#include "platform/render/texture.h"
+
+#include <algorithm>
+
+namespace platform {
+
+const char* renderTextureFormatName(RenderTextureFormat f) {
+  switch (f) {
+    case RenderTextureFormat::Default: return "Default";
+    case RenderTextureFormat::ARGB32: return "ARGB32";
+    case RenderTextureFormat::RGB565: return "RGB565";
+    case RenderTextureFormat::ARGBHalf: return "ARGBHalf";
+    case RenderTextureFormat::Depth: return "Depth";
+  }
+  return "?";
+}
+
+Texture2D::Texture2D(int width, int height, Color fill)
+    : Texture(std::max(width, 1), std::max(height, 1)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
+
+std::shared_ptr<Texture2D> Texture2D::solid(Color c, int width, int height, std::string name) {
+  auto t = std::make_shared<Texture2D>(width, height, c);
+  t->setName(std::move(name));
+  return t;
+}
+
+Color Texture2D::pixel(int x, int y) const {
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+void Texture2D::setPixel(int x, int y, Color c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+}
+
+Cubemap::Cubemap(int size, Color fill) : Texture(std::max(size, 1), std::max(size, 1)) {
+  for (auto& f : faces_) f = fill;
+}
+
+RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
+    : Texture(std::max(width, 1), std::max(height, 1)), depthBits_(depthBits), format_(format) {}
+
+void RenderTexture::discardContents() {
+  ++discards_;
+  ops_.clear();
+}
+
+void RenderTexture::record(ImageOp op) {
+  created_ = true;
+  ++writes_;
+  bool covers = op.kind == ImageOp::Kind::Blit || (op.kind == ImageOp::Kind::Clear && op.clearColorBuffer);
+  if (covers) ops_.clear();
+  ops_.push_back(std::move(op));
+}
+
+}  // namespace platform
