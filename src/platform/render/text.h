@@ -10,6 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/device/screen_space.h"
+#include "platform/gui/gui.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
 #include "platform/render/texture.h"
@@ -29,7 +30,7 @@ public:
   Vec2 measure(const std::string& text, int fontSize = 0) const;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+// TextAnchor: platform/core/text_anchor.h (shared with the GUI).
 std::vector<std::pair<std::string, TextAnchor>> enumValues(TextAnchor*);
 enum class TextAlignment { Left, Center, Right };
 std::vector<std::pair<std::string, TextAlignment>> enumValues(TextAlignment*);
