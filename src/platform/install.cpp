@@ -1,13 +1,29 @@
 #include "platform/install.h"
 
+#include "platform/animation/animation.h"
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/device/device.h"
+#include "platform/gui/gui.h"
+#include "platform/input/input.h"
+#include "platform/render/renderer.h"
 
 namespace platform {
 
 bool installPlatform(Engine& e, const InstallOptions& opts) {
-  // Subsystem modules register here as they land.
-  (void)e;
-  (void)opts;
+  installDevice(e);
+  Input& input = installInput(e);
+  installRenderer(e);
+  installAnimation(e);
+  installAudio(e, !opts.headless);
+  installGui(e);
+  if (!opts.inputScript.empty()) {
+    std::vector<std::string> errors;
+    auto source = loadInputScript(e, opts.inputScript, errors);
+    for (auto& err : errors) e.log().error(opts.inputScript + ": " + err);
+    if (!source) return false;
+    input.setSource(std::move(source));
+  }
   return true;
 }
 
