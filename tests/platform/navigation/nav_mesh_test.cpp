@@ -1,0 +1,193 @@
+// The inner mesh layer: building from boxes, carving, links, and path queries with masks.
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/navigation/nav_mesh.h"
+#include "nav_geometry_util.h"
+
+using namespace platform;
+using platform::detail::NavGeometry;
+using platform::detail::NavMesh;
+
+namespace {
+
+constexpr int kStripArea = 3;
+
+// Level shapes used by the query table.
+void openFloor(NavGeometry& g, std::vector<NavLinkSpec>&) { navtest::addSlab(g, -10, 10, -10, 10); }
+void wallBetween(NavGeometry& g, std::vector<NavLinkSpec>&) {
+  navtest::addSlab(g, -10, 10, -10, 10);
+  navtest::addWall(g, -0.5f, 0.5f, -6, 6);
+}
+void twoIslands(NavGeometry& g, std::vector<NavLinkSpec>&) {
+  navtest::addSlab(g, -10, -1, -5, 5);
+  navtest::addSlab(g, 1, 10, -5, 5);
+}
+void islandsWithLink(NavGeometry& g, std::vector<NavLinkSpec>& links) {
+  twoIslands(g, links);
+  links.push_back(NavLinkSpec{Vec3(-2, 0, 0), Vec3(2, 0, 0), true, kNavAreaJump});
+}
+void islandsWithOneWayLink(NavGeometry& g, std::vector<NavLinkSpec>& links) {
+  twoIslands(g, links);
+  links.push_back(NavLinkSpec{Vec3(-2, 0, 0), Vec3(2, 0, 0), false, kNavAreaJump});
+}
+void stripOfOtherArea(NavGeometry& g, std::vector<NavLinkSpec>&) {
+  navtest::addSlab(g, -10, -2, -5, 5);
+  navtest::addSlab(g, -2, 2, -5, 5, 0.0f, kStripArea);
+  navtest::addSlab(g, 2, 10, -5, 5);
+}
+
+struct PathCase {
+  const char* name;
+  std::function<void(NavGeometry&, std::vector<NavLinkSpec>&)> level;
+  Vec3 from, to;
+  int mask;
+  NavPathStatus status;
+  float minLength, maxLength;  // of the corners, when the status is not Invalid
+};
+
+class PathQuery : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathQuery, StatusAndLength) {
+  const PathCase& c = GetParam();
+  NavGeometry g;
+  std::vector<NavLinkSpec> links;
+  c.level(g, links);
+  NavBuildStats stats;
+  auto mesh = navtest::build(g, links, &stats);
+  ASSERT_TRUE(mesh) << "build failed";
+  EXPECT_EQ(stats.links, static_cast<int>(links.size()));
+  NavPath path;
+  mesh->calculatePath(c.from, c.to, c.mask, path);
+  EXPECT_EQ(navPathStatusName(path.status), std::string(navPathStatusName(c.status)));
+  if (c.status == NavPathStatus::Invalid) {
+    EXPECT_TRUE(path.corners.empty());
+    return;
+  }
+  ASSERT_GE(path.corners.size(), 2u);
+  EXPECT_NEAR(path.corners.front().x, c.from.x, 0.3f);
+  EXPECT_NEAR(path.corners.front().z, c.from.z, 0.3f);
+  EXPECT_GE(path.length(), c.minLength);
+  EXPECT_LE(path.length(), c.maxLength);
+  if (c.status == NavPathStatus::Complete) {
+    EXPECT_NEAR(path.corners.back().x, c.to.x, 0.3f);
+    EXPECT_NEAR(path.corners.back().z, c.to.z, 0.3f);
+  }
+}
+
+// Lengths: straight 10 m; round the 12 m wall at least 2 * hypot(5, 6.5); the link path is
+// 4 m to the link, 4 m over it, 4 m after it.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PathQuery,
+    ::testing::Values(
+        PathCase{"StraightOnOpenFloor", openFloor, {-5, 0, 0}, {5, 0, 0}, kNavAllAreas, NavPathStatus::Complete, 9.9f, 10.1f},
+        PathCase{"WallMakesItLonger", wallBetween, {-5, 0, 0}, {5, 0, 0}, kNavAllAreas, NavPathStatus::Complete, 16.4f, 18.5f},
+        PathCase{"GapGivesPartialToTheNearEdge", twoIslands, {-6, 0, 0}, {6, 0, 0}, kNavAllAreas, NavPathStatus::Partial, 3.9f, 4.7f},
+        PathCase{"TargetFarFromMeshIsInvalid", openFloor, {0, 0, 0}, {0, 30, 0}, kNavAllAreas, NavPathStatus::Invalid, 0, 0},
+        PathCase{"StartFarFromMeshIsInvalid", openFloor, {40, 0, 0}, {0, 0, 0}, kNavAllAreas, NavPathStatus::Invalid, 0, 0},
+        PathCase{"LinkBridgesTheGap", islandsWithLink, {-6, 0, 0}, {6, 0, 0}, kNavAllAreas, NavPathStatus::Complete, 11.9f, 12.3f},
+        PathCase{"WalkableOnlyMaskSkipsJumpLinks", islandsWithLink, {-6, 0, 0}, {6, 0, 0}, kNavWalkableOnly, NavPathStatus::Partial, 3.5f, 4.7f},
+        PathCase{"OneWayLinkForward", islandsWithOneWayLink, {-6, 0, 0}, {6, 0, 0}, kNavAllAreas, NavPathStatus::Complete, 11.9f, 12.3f},
+        PathCase{"OneWayLinkBackward", islandsWithOneWayLink, {6, 0, 0}, {-6, 0, 0}, kNavAllAreas, NavPathStatus::Partial, 3.9f, 4.7f},
+        PathCase{"MaskWithoutStripAreaStopsAtIt", stripOfOtherArea, {-6, 0, 0}, {6, 0, 0}, kNavWalkableOnly, NavPathStatus::Partial, 3.5f, 4.2f},
+        PathCase{"MaskWithStripAreaCrossesIt", stripOfOtherArea, {-6, 0, 0}, {6, 0, 0}, kNavWalkableOnly | (1 << kStripArea), NavPathStatus::Complete, 11.9f, 12.1f}),
+    [](const ::testing::TestParamInfo<PathCase>& i) { return std::string(i.param.name); });
+
+TEST(NavMeshBuild, NothingWalkableGivesNoMesh) {
+  NavGeometry empty;
+  EXPECT_FALSE(navtest::build(empty));
+  NavGeometry onlyWalls;
+  navtest::addWall(onlyWalls, 0, 1, 0, 5);
+  EXPECT_FALSE(navtest::build(onlyWalls));
+  NavGeometry tooSmall;  // narrower than an agent: eroded away entirely
+  navtest::addSlab(tooSmall, 0, 0.6f, 0, 0.6f);
+  EXPECT_FALSE(navtest::build(tooSmall));
+}
+
+TEST(NavMeshBuild, KeepsAgentRadiusFromEdgesAndWalls) {
+  NavGeometry g;
+  navtest::addSlab(g, -10, 10, -10, 10);
+  navtest::addWall(g, -0.5f, 0.5f, -6, 6);
+  auto mesh = navtest::build(g);
+  ASSERT_TRUE(mesh);
+  EXPECT_GT(mesh->polygonCount(), 0);
+  auto edge = mesh->samplePosition({9.9f, 0, 3}, 2.0f, kNavAllAreas);
+  ASSERT_TRUE(edge);
+  EXPECT_NEAR(edge->position.x, 9.4f, 0.25f);
+  EXPECT_NEAR(edge->position.y, 0.0f, 0.15f);
+  auto inWall = mesh->samplePosition({0.2f, 0, 0}, 3.0f, kNavAllAreas);
+  ASSERT_TRUE(inWall);
+  EXPECT_GE(std::abs(inWall->position.x), 0.95f);
+  // The wall's top is solid, not ground.
+  EXPECT_FALSE(mesh->samplePosition({0, 3.0f, 0}, 0.5f, kNavAllAreas));
+  EXPECT_FALSE(mesh->samplePosition({30, 0, 0}, 2.0f, kNavAllAreas));
+}
+
+TEST(NavMeshBuild, RaisedWalkableBoxIsGroundOnItsTop) {
+  NavGeometry g;
+  navtest::addSlab(g, -10, 10, -10, 10);
+  g.addBox(Mat4(1.0f), Vec3(0, 0.5f, 0), Vec3(4, 1, 4));  // a 1 m platform, too high to climb
+  auto mesh = navtest::build(g);
+  ASSERT_TRUE(mesh);
+  auto top = mesh->samplePosition({0, 1.0f, 0}, 0.3f, kNavAllAreas);
+  ASSERT_TRUE(top);
+  EXPECT_NEAR(top->position.y, 1.0f, 0.15f);
+  NavPath p;
+  mesh->calculatePath({-6, 0, 0}, {0, 1, 0}, kNavAllAreas, p);
+  EXPECT_EQ(p.status, NavPathStatus::Partial);
+}
+
+TEST(NavMeshBuild, AreasAreKeptAndMasksFilterSampling) {
+  NavGeometry g;
+  std::vector<NavLinkSpec> none;
+  stripOfOtherArea(g, none);
+  auto mesh = navtest::build(g);
+  ASSERT_TRUE(mesh);
+  auto any = mesh->samplePosition({0, 0, 0}, 1.0f, kNavAllAreas);
+  ASSERT_TRUE(any);
+  EXPECT_EQ(any->area, kStripArea);
+  auto walkable = mesh->samplePosition({0, 0, 0}, 3.0f, kNavWalkableOnly);
+  ASSERT_TRUE(walkable);
+  EXPECT_EQ(walkable->area, kNavAreaWalkable);
+  EXPECT_GE(std::abs(walkable->position.x), 1.9f);
+  NavMeshTriangles tris = mesh->triangles();
+  ASSERT_FALSE(tris.areas.empty());
+  EXPECT_EQ(tris.vertices.size(), tris.areas.size() * 3);
+  EXPECT_NE(std::find(tris.areas.begin(), tris.areas.end(), kStripArea), tris.areas.end());
+}
+
+TEST(NavMeshBuild, LinkOffTheMeshIsDroppedWithAWarning) {
+  NavGeometry g;
+  navtest::addSlab(g, -10, -1, -5, 5);
+  std::vector<NavLinkSpec> links{{Vec3(-2, 0, 0), Vec3(6, 0, 0), true, kNavAreaJump}};
+  NavBuildStats stats;
+  auto mesh = navtest::build(g, links, &stats);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(stats.links, 0);
+  EXPECT_TRUE(mesh->links().empty());
+  ASSERT_EQ(stats.warnings.size(), 1u);
+  EXPECT_NE(stats.warnings[0].find("off-mesh link 0: end (6.00, 0.00, 0.00)"), std::string::npos) << stats.warnings[0];
+}
+
+TEST(NavMeshBuild, LinkEndsAreSnappedOntoTheMesh) {
+  NavGeometry g;
+  std::vector<NavLinkSpec> none;
+  twoIslands(g, none);
+  // Authored at the very edges, inside the agent's clearance.
+  std::vector<NavLinkSpec> links{{Vec3(-1.1f, 0.3f, 0), Vec3(1.1f, 0.3f, 0), true, kNavAreaJump}};
+  auto mesh = navtest::build(g, links);
+  ASSERT_TRUE(mesh);
+  ASSERT_EQ(mesh->links().size(), 1u);
+  // Edges sit within a cell or two of the agent radius, depending on the voxel grid.
+  EXPECT_NEAR(mesh->links()[0].start.x, -1.6f, 0.25f);
+  EXPECT_NEAR(mesh->links()[0].end.x, 1.6f, 0.25f);
+  EXPECT_NEAR(mesh->links()[0].start.y, 0.0f, 0.15f);
+  NavPath p;
+  mesh->calculatePath({-6, 0, 0}, {6, 0, 0}, kNavAllAreas, p);
+  EXPECT_EQ(p.status, NavPathStatus::Complete);
+}
+
+}  // namespace
