@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-constexpr float kStep = 0.05f;
+constexpr float kStep = 0.0625f;  // exact in binary: ends fall on step boundaries
 
 std::shared_ptr<AnimationClip> clipOf(const std::string& name, float length, WrapMode wrap = WrapMode::Default) {
   return std::make_shared<AnimationClip>(name, length, wrap);
@@ -75,11 +75,11 @@ TEST_F(PlayerTest, RepeatedCrossFadeContinuesAPlayingStateButRestartsAnEndedOnce
 TEST_F(PlayerTest, CrossFadeBackToAFadingStateReversesItsFade) {
   p.play("idle");
   p.crossFade("walk", 0.5f);
-  run(0.2f);
+  run(0.25f);
   p.crossFade("idle", 0.5f);
-  run(0.1f);
-  EXPECT_NEAR(w("idle"), 0.8f, 1e-4);
-  EXPECT_NEAR(w("walk"), 0.2f, 1e-4);
+  run(0.125f);
+  EXPECT_NEAR(w("idle"), 0.75f, 1e-4);
+  EXPECT_NEAR(w("walk"), 0.25f, 1e-4);
   run(0.5f);
   EXPECT_TRUE(p.isPlaying("idle"));
   EXPECT_FALSE(p.isPlaying("walk"));
@@ -87,9 +87,9 @@ TEST_F(PlayerTest, CrossFadeBackToAFadingStateReversesItsFade) {
 
 TEST_F(PlayerTest, OnceStateStopsAtItsEndAndReadsTimeZero) {
   p.play("hit");
-  run(0.45f);
+  run(0.4375f);
   EXPECT_TRUE(p.isPlaying("hit"));
-  EXPECT_NEAR(p.find("hit")->time(), 0.45f, 1e-4);
+  EXPECT_NEAR(p.find("hit")->time(), 0.4375f, 1e-5);
   // The step that reaches the end still shows the final pose, then the state stops.
   p.advance(kStep);
   EXPECT_FLOAT_EQ(p.find("hit")->clipTime(), 0.5f);
@@ -172,9 +172,9 @@ TEST_F(PlayerTest, QueuedPlayStartsWhenTheOnceStateEnds) {
   p.play("hit");
   ASSERT_TRUE(p.playQueued("idle"));
   EXPECT_FALSE(p.isPlaying("idle"));
-  run(0.45f);
+  run(0.4375f);
   EXPECT_FALSE(p.isPlaying("idle"));
-  run(0.05f);
+  run(kStep);
   EXPECT_TRUE(p.isPlaying("idle"));
   EXPECT_FALSE(p.isPlaying("hit"));
   EXPECT_FLOAT_EQ(w("idle"), 1);
@@ -183,15 +183,15 @@ TEST_F(PlayerTest, QueuedPlayStartsWhenTheOnceStateEnds) {
 
 TEST_F(PlayerTest, QueuedCrossFadeBeginsSoItCompletesAsTheOnceStateEnds) {
   p.play("hit");
-  p.crossFadeQueued("walk", 0.2f);
-  run(0.25f);  // 0.25 s left of the hit: too early
+  p.crossFadeQueued("walk", 0.25f);
+  run(0.1875f);  // 0.3125 s left of the hit: too early
   EXPECT_FALSE(p.isPlaying("walk"));
-  run(0.05f);  // 0.2 s left: the fade begins
+  run(kStep);  // 0.25 s left: the fade begins
   EXPECT_TRUE(p.isPlaying("walk"));
-  run(0.1f);
+  run(0.125f);
   EXPECT_NEAR(w("walk"), 0.5f, 1e-4);
   EXPECT_NEAR(w("hit"), 0.5f, 1e-4);
-  run(0.1f);
+  run(0.125f);
   EXPECT_FALSE(p.isPlaying("hit"));
   EXPECT_NEAR(w("walk"), 1, 1e-4);
 }
@@ -272,11 +272,11 @@ TEST_F(PlayerTest, SyncedLayerSharesNormalizedTime) {
     p.find(n)->setEnabled(true);
     p.find(n)->setWeight(0.5f);
   }
-  run(0.3f);
+  run(0.25f);
   // Normalised speeds 0.5 (2 s clip) and 1 (1 s clip), equal weights: 0.75 per second.
-  EXPECT_NEAR(p.find("idle")->normalizedTime(), 0.225f, 1e-4);
-  EXPECT_NEAR(p.find("walk")->normalizedTime(), 0.225f, 1e-4);
-  EXPECT_NEAR(p.find("idle")->time(), 0.45f, 1e-4);
+  EXPECT_NEAR(p.find("idle")->normalizedTime(), 0.1875f, 1e-5);
+  EXPECT_NEAR(p.find("walk")->normalizedTime(), 0.1875f, 1e-5);
+  EXPECT_NEAR(p.find("idle")->time(), 0.375f, 1e-5);
 }
 
 TEST(AnimationEvents, FireOncePerPassIncludingLoopsAndTheEnd) {
@@ -292,13 +292,13 @@ TEST(AnimationEvents, FireOncePerPassIncludingLoopsAndTheEnd) {
   p.play("loop");
   p.play("once");
   std::map<std::string, int> counts;
-  for (int i = 0; i < 48; ++i) {  // 2.4 s
+  for (int i = 0; i < 44; ++i) {  // 2.75 s
     std::vector<FiredAnimationEvent> ev;
     p.advance(kStep, &ev);
     p.finishStep();
     for (auto& e : ev) ++counts[e.event.message];
   }
-  EXPECT_EQ(counts["Step"], 2);   // 0.5, 1.5
+  EXPECT_EQ(counts["Step"], 3);   // 0.5, 1.5, 2.5
   EXPECT_EQ(counts["Begin"], 3);  // 0, 1, 2: a key on a step boundary fires once
   EXPECT_EQ(counts["End"], 1);
 }
