@@ -285,7 +285,8 @@ std::vector<InputAction> parseInputScript(std::string_view text, std::vector<std
 // module's scene queries when an action starts; an unknown name logs a warning and the
 // action is skipped.
 std::unique_ptr<InputSource> makeScriptedSource(Engine& engine, std::vector<InputAction> actions);
-// Reads and parses FILE; nullptr with `errors` filled when it cannot be read or has bad lines.
+// Reads and parses FILE; nullptr with `errors` filled ("line 3: ...", or "cannot read the
+// file") when it cannot be read or has bad lines. The caller adds the file name.
 std::unique_ptr<InputSource> loadInputScript(Engine& engine, const std::string& path,
                                              std::vector<std::string>& errors);
 

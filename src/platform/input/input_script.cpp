@@ -388,14 +388,13 @@ std::unique_ptr<InputSource> makeScriptedSource(Engine& engine, std::vector<Inpu
 std::unique_ptr<InputSource> loadInputScript(Engine& engine, const std::string& path, std::vector<std::string>& errors) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    errors.push_back("cannot read input script \"" + path + "\"");
+    errors.push_back("cannot read the file");
     return nullptr;
   }
   std::stringstream ss;
   ss << in.rdbuf();
   size_t before = errors.size();
   std::vector<InputAction> actions = parseInputScript(ss.str(), errors);
-  for (size_t i = before; i < errors.size(); ++i) errors[i] = path + ": " + errors[i];
   if (errors.size() > before) return nullptr;
   return makeScriptedSource(engine, std::move(actions));
 }
