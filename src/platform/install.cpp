@@ -6,6 +6,7 @@
 #include "platform/device/device.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
+#include "platform/navigation/navigation.h"
 #include "platform/render/renderer.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ bool installPlatform(Engine& e, const InstallOptions& opts) {
   installDevice(e);
   Input& input = installInput(e);
   installRenderer(e);
+  installNavigation(e);
   installAnimation(e);
   installAudio(e, !opts.headless);
   installGui(e);
