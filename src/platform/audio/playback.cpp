@@ -47,12 +47,9 @@ bool AudioPlayback::play(std::shared_ptr<AudioClip> clip) {
   if (!clip) return false;
   bool resume = paused_ && playing_ && clip == clip_;
   paused_ = false;
-  if (resume && !seekPending_) return true;
-  if (clip != clip_) {
-    clip_ = std::move(clip);
-    if (!seekPending_) time_ = 0;
-  }
+  if (resume && !seekPending_) return true;  // the same voice goes on
   if (!resume && !seekPending_) time_ = 0;
+  clip_ = std::move(clip);
   seekPending_ = false;
   playing_ = true;
   voice_ = detail::nextVoiceId();

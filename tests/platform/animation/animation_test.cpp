@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/animation/animation.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_store.h"
@@ -276,6 +279,33 @@ TEST(AnimationScene, ClipsComeFromAssetsInSceneFiles) {
   engine.runFrames(8, kDt);
   EXPECT_NEAR(robot->findChild("Head")->localPosition().y, 1, 1e-4);
   EXPECT_EQ(log.count(LogLevel::Error), 0);
+}
+
+TEST(AnimationScene, ClipsFolderAndMissingClips) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / "cogmarch-clip-test";
+  fs::create_directories(dir / "assets" / "clips");
+  std::ofstream(dir / "assets" / "clips" / "nod.json")
+      << R"({"length": 2, "curves": [{"path": "", "property": "rotation.x", "keys": [[0, 0], [1, 30]]}]})";
+  std::ofstream(dir / "assets" / "clips" / "broken.json") << R"({"curves": 5})";
+  EngineConfig cfg;
+  cfg.contentDir = dir.string();
+  Engine engine(cfg);
+  installAnimation(engine);
+  auto nod = engine.assets().get<AnimationClip>("nod");
+  ASSERT_TRUE(nod);
+  EXPECT_FLOAT_EQ(nod->length(), 2) << "an explicit length wins over the last key";
+  std::string err;
+  EXPECT_FALSE(engine.assets().find("clip", "broken", &err));
+  EXPECT_NE(err.find("\"curves\" must be an array"), std::string::npos) << err;
+  EXPECT_FALSE(engine.assets().find("clip", "absent", &err));
+  auto report = engine.scenes().loadFromJson(
+      nlohmann::json::parse(R"({"objects": [{"name": "A", "components": [{"type": "Animation", "clip": "absent"}]}]})"),
+      "missing");
+  EXPECT_FALSE(report.ok()) << "a missing clip is reported with the scene";
+  ASSERT_TRUE(engine.find("A"));
+  EXPECT_FALSE(engine.find("A")->getComponent<Animation>()->isPlaying());
+  fs::remove_all(dir);
 }
 
 }  // namespace
