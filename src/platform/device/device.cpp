@@ -127,13 +127,13 @@ OpenUrlResult Device::openUrl(const std::string& url) {
   if (engine_.config().headless) return OpenUrlResult::Recorded;
 
   // No shell: the address goes to the opener as one argument, whatever it contains.
-  const char* opener = "xdg-open";
+  std::string program = opener_;
   std::string arg = url;
-  char* argv[] = {const_cast<char*>(opener), arg.data(), nullptr};
+  char* argv[] = {program.data(), arg.data(), nullptr};
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ);
+  int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
   if (rc != 0) {
-    engine_.log().warning(std::string("Could not start ") + opener + ": " + std::strerror(rc));
+    engine_.log().warning("Could not start " + program + ": " + std::strerror(rc));
     return OpenUrlResult::Failed;
   }
   openers_.push_back(pid);

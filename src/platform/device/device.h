@@ -104,6 +104,9 @@ public:
   // runs record the address and start nothing.
   OpenUrlResult openUrl(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return opened_; }
+  // The program openUrl starts, found on PATH unless it holds a '/' (tests point it at a
+  // recorder); it receives the address as its only argument.
+  void setOpener(std::string program) { opener_ = std::move(program); }
 
   // Ends the run after this frame; components hear onApplicationQuit once, at that end.
   void quit();
@@ -133,6 +136,7 @@ private:
   int sleepTimeout_ = kSleepSystemSetting;
   DevicePlatform platform_ = DevicePlatform::LinuxDesktop;
   std::vector<std::string> opened_;
+  std::string opener_ = "xdg-open";
   std::vector<pid_t> openers_;  // started openers not yet reaped
   bool quitNotified_ = false;
   bool paused_ = false;

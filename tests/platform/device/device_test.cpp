@@ -2,6 +2,13 @@
 // address check and opener, and the application notifications.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -88,10 +95,45 @@ TEST_F(DeviceFixture, ResolutionRequestsReachTheEventStream) {
 TEST_F(DeviceFixture, HeadlessRunsRecordAcceptedAddressesAndRefuseOthers) {
   EXPECT_EQ(device.openUrl("https://example.com/store"), OpenUrlResult::Recorded);
   EXPECT_EQ(device.openUrl("file:///etc/passwd"), OpenUrlResult::Refused);
-  EXPECT_EQ(device.openUrl("https://x.org/$(rm -rf ~)"), OpenUrlResult::Recorded);  // one argument, no shell
+  EXPECT_EQ(device.openUrl("https://x.org/;reboot;$(id)&x=`id`"), OpenUrlResult::Recorded);  // one argument, no shell
   ASSERT_EQ(device.openedUrls().size(), 2u);
   EXPECT_EQ(device.openedUrls()[0], "https://example.com/store");
   EXPECT_TRUE(log.contains(LogLevel::Warning, "file:///etc/passwd"));
+}
+
+TEST(DeviceOpener, TheAddressReachesTheOpenerAsOneArgumentWithoutAShell) {
+  // A recorder stands in for the desktop opener: it writes its arguments, one per line.
+  auto dir = std::filesystem::temp_directory_path() / ("cogmarch-opener-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto script = dir / "opener";
+  auto out = dir / "args";
+  auto marker = dir / "pwned";
+  {
+    std::ofstream f(script);
+    f << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << out.string() << ".tmp'\n"
+      << "mv '" << out.string() << ".tmp' '" << out.string() << "'\n";
+  }
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+
+  EngineConfig cfg;
+  cfg.headless = false;
+  Engine engine(cfg);
+  Device& device = installDevice(engine);
+  device.setOpener(script.string());
+  // A shell would run the command substitution and the second command.
+  const std::string url = "https://example.com/?a=$(touch${IFS}" + marker.string() + ")&b=1;touch${IFS}" + marker.string();
+  ASSERT_EQ(device.openUrl(url), OpenUrlResult::Started);
+  for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(out);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), url + "\n");
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  engine.runFrames(1);  // reaps the finished opener
+
+  device.setOpener((dir / "missing").string());
+  EXPECT_EQ(device.openUrl("https://example.com"), OpenUrlResult::Failed);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(DevicePlatform, NamesRoundTripAndFamiliesAreDistinct) {

@@ -1,0 +1,341 @@
+// The Renderer module: visibility notifications, will-render calls and their material
+// snapshots, the render-image hook chain, temporaries, blits and immediate quads.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/render/render.h"
+
+namespace platform {
+namespace {
+
+// Records visibility notifications and will-render calls; optionally runs a callback.
+class Watcher : public Component {
+public:
+  static constexpr const char* kTypeName = "TestRenderWatcher";
+  static void reflect(TypeBuilder<Watcher>&) {}
+  std::vector<std::string> heard;
+  std::function<void(Camera&)> onRender;
+  void onBecameVisible() override { heard.push_back("visible"); }
+  void onBecameInvisible() override { heard.push_back("invisible"); }
+  void onWillRender(Camera& c) override {
+    heard.push_back("will-render " + c.object().name());
+    if (onRender) onRender(c);
+  }
+};
+
+// A render-image hook whose work is whatever the test says.
+class Hook : public Component {
+public:
+  static constexpr const char* kTypeName = "TestImageHook";
+  static void reflect(TypeBuilder<Hook>&) {}
+  std::function<void(RenderTexture&, RenderTexture&)> work;
+  void onRenderImage(RenderTexture& src, RenderTexture& dst) override { work(src, dst); }
+};
+
+class OtherHook : public Hook {
+public:
+  static constexpr const char* kTypeName = "TestOtherImageHook";
+  static void reflect(TypeBuilder<OtherHook>&) {}
+};
+
+struct RenderFixture : ::testing::Test {
+  Engine engine{[] {
+    EngineConfig c;
+    c.screenWidth = 640;
+    c.screenHeight = 480;
+    return c;
+  }()};
+  Renderer& renderer = installRenderer(engine);
+  LogCapture log{engine.log()};
+
+  Camera* camera(const std::string& name, Vec3 pos = Vec3(0), Vec3 euler = Vec3(0)) {
+    SceneObject* o = engine.createObject(name);
+    o->setPosition(pos);
+    o->setEulerAngles(euler);
+    return o->addComponent<Camera>();
+  }
+  MeshRenderer* cube(const std::string& name, Vec3 pos) {
+    SceneObject* o = createPrimitive(engine, PrimitiveKind::Cube);
+    o->setName(name);
+    o->setPosition(pos);
+    return o->getComponent<MeshRenderer>();
+  }
+  void frame() { engine.runFrame(1.0f / 60.0f); }
+};
+
+TEST_F(RenderFixture, BecameVisibleAndInvisibleFollowTheFrustumAndTheRendererState) {
+  camera("cam");
+  MeshRenderer* r = cube("box", {0, 0, 10});
+  auto* w = r->object().addComponent<Watcher>();
+  w->setEnabled(false);  // notifications reach disabled components
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::vector<std::string> heard;
+    bool visible;
+  };
+  const Step steps[] = {
+      {"in view", [] {}, {"visible"}, true},
+      {"still in view: nothing new", [] {}, {}, true},
+      {"moved behind the camera", [&] { r->object().setPosition({0, 0, -10}); }, {"invisible"}, false},
+      {"back in view", [&] { r->object().setPosition({0, 0, 10}); }, {"visible"}, true},
+      {"renderer switched off", [&] { r->setEnabled(false); }, {"invisible"}, false},
+      {"renderer back on", [&] { r->setEnabled(true); }, {"visible"}, true},
+      {"layer left out of the culling mask", [&] { r->object().setLayer(8); }, {"invisible"}, false},
+  };
+  auto* cam = engine.find("cam")->getComponent<Camera>();
+  cam->cullingMask = ~(1u << 8);
+  for (auto& s : steps) {
+    w->heard.clear();
+    s.act();
+    frame();
+    EXPECT_EQ(w->heard, s.heard) << s.what;
+    EXPECT_EQ(r->isVisible(), s.visible) << s.what;
+  }
+}
+
+TEST_F(RenderFixture, OneCameraSeeingItIsEnoughAndEachCameraGetsItsOwnWillRender) {
+  camera("front");
+  camera("back", {0, 0, 20}, {0, 180, 0});
+  camera("away", {0, 0, 0}, {0, 90, 0});
+  MeshRenderer* r = cube("box", {0, 0, 10});
+  auto* w = r->object().addComponent<Watcher>();
+  frame();
+  EXPECT_EQ(w->heard, (std::vector<std::string>{"visible", "will-render front", "will-render back"}));
+  EXPECT_EQ(renderer.frames().size(), 3u);
+  engine.find("front")->setActive(false);
+  engine.find("back")->setActive(false);
+  w->heard.clear();
+  frame();
+  EXPECT_EQ(w->heard, (std::vector<std::string>{"invisible"}));
+}
+
+TEST_F(RenderFixture, EachDrawCarriesTheMaterialAsItsWillRenderCallLeftIt) {
+  // A blinking glow writes its shared material in will-render; a second camera sees a
+  // different value in the same frame.
+  Camera* a = camera("a");
+  Camera* b = camera("b", {0, 0, 20}, {0, 180, 0});
+  MeshRenderer* r = cube("glow", {0, 0, 10});
+  auto shared = Material::create(Shader::find(engine, "Diffuse"), "glowMat");
+  r->setSharedMaterial(shared);
+  auto* w = r->object().addComponent<Watcher>();
+  w->onRender = [&](Camera& c) { shared->setFloat("_SelfIllumStrength", &c == a ? 1.0f : 2.0f); };
+  frame();
+  const CameraRender* ra = renderer.lastRender(*a);
+  const CameraRender* rb = renderer.lastRender(*b);
+  ASSERT_TRUE(ra && rb);
+  ASSERT_EQ(ra->draws.size(), 1u);
+  ASSERT_EQ(rb->draws.size(), 1u);
+  EXPECT_FLOAT_EQ(ra->draws[0].material.getFloat("_SelfIllumStrength"), 1.0f);
+  EXPECT_FLOAT_EQ(rb->draws[0].material.getFloat("_SelfIllumStrength"), 2.0f);
+  EXPECT_EQ(ra->draws[0].objectName, "glow");
+  EXPECT_EQ(ra->draws[0].material.materialName, "glowMat");
+}
+
+TEST_F(RenderFixture, DrawsAreSortedOpaqueFrontToBackThenTransparentBackToFront) {
+  camera("cam");
+  auto glass = Material::create(Shader::find(engine, "Transparent/Diffuse"), "glass");
+  cube("far opaque", {0, 0, 30});
+  cube("near opaque", {0, 0, 5});
+  cube("far glass", {0, 0, 25})->setSharedMaterial(glass);
+  cube("near glass", {0, 0, 8})->setSharedMaterial(glass);
+  frame();
+  std::vector<std::string> order;
+  for (auto& d : renderer.frames().at(0).draws) order.push_back(d.objectName);
+  EXPECT_EQ(order, (std::vector<std::string>{"near opaque", "far opaque", "far glass", "near glass"}));
+}
+
+TEST_F(RenderFixture, HooksRunInComponentOrderEachOutputFeedingTheNext) {
+  Camera* cam = camera("cam");
+  auto first = Material::create(Shader::find(engine, "Diffuse"), "first");
+  auto second = Material::create(Shader::find(engine, "Diffuse"), "second");
+  std::vector<std::string> order;
+  RenderTexture* firstOut = nullptr;
+  auto* h1 = cam->object().addComponent<Hook>();
+  h1->work = [&](RenderTexture& src, RenderTexture& dst) {
+    order.push_back("first");
+    ASSERT_FALSE(src.operations().empty());
+    EXPECT_EQ(src.operations().back().kind, ImageOp::Kind::Scene);  // the camera's image
+    renderer.blit(&src, &dst, first.get(), 1);
+    firstOut = &dst;
+  };
+  auto* disabled = cam->object().addComponent<Hook>();
+  disabled->work = [&](RenderTexture&, RenderTexture&) { order.push_back("disabled"); };
+  disabled->setEnabled(false);
+  auto* h2 = cam->object().addComponent<OtherHook>();
+  h2->work = [&](RenderTexture& src, RenderTexture& dst) {
+    order.push_back("second");
+    EXPECT_EQ(&src, firstOut);  // the first hook's output
+    renderer.blit(&src, &dst, second.get(), 0);
+    EXPECT_EQ(&dst, &renderer.screen());  // the last hook writes the camera's target
+  };
+  frame();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(renderer.frames().at(0).hooks, (std::vector<std::string>{"TestImageHook", "TestOtherImageHook"}));
+  const auto& ops = renderer.screen().operations();
+  ASSERT_EQ(ops.size(), 1u);
+  EXPECT_EQ(ops[0].kind, ImageOp::Kind::Blit);
+  EXPECT_EQ(ops[0].material.materialName, "second");
+  EXPECT_EQ(ops[0].pass, 0);
+  EXPECT_EQ(renderer.temporariesInUse(), 0);
+  EXPECT_EQ(log.count(LogLevel::Warning), 0);
+}
+
+TEST_F(RenderFixture, WithoutHooksTheSceneGoesStraightToTheTarget) {
+  Camera* cam = camera("cam");
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color(1, 1, 1, 1);
+  auto rt = std::make_shared<RenderTexture>(320, 240, 24);
+  rt->setName("reflection");
+  cam->targetTexture = rt;
+  frame();
+  ASSERT_EQ(rt->operations().size(), 2u);
+  EXPECT_EQ(rt->operations()[0].kind, ImageOp::Kind::Clear);
+  EXPECT_EQ(rt->operations()[0].clearColor, Color(1, 1, 1, 1));
+  EXPECT_EQ(rt->operations()[1].kind, ImageOp::Kind::Scene);
+  EXPECT_EQ(renderer.frames().at(0).targetName, "reflection");
+  EXPECT_TRUE(renderer.screen().operations().empty());
+}
+
+TEST_F(RenderFixture, BlitBindsTheSourceAsMainTextureAndQuadsRecordTheirCorners) {
+  auto src = renderer.getTemporary(64, 64);
+  auto dst = renderer.getTemporary(64, 64);
+  auto m = Material::create(Shader::find(engine, "Diffuse"), "fx");
+  renderer.blit(src.get(), dst.get(), m.get(), 3);
+  EXPECT_EQ(m->texture(kMainTexture), src);
+  ASSERT_EQ(dst->operations().size(), 1u);
+  EXPECT_EQ(dst->operations()[0].material.texture(kMainTexture), src);
+  EXPECT_EQ(dst->operations()[0].sourceName, src->name());
+  EXPECT_EQ(renderer.activeTarget(), dst.get());
+
+  // A corner quad in the orthographic 0..1 set-up, z carrying the corner number.
+  renderer.pushMatrices();
+  renderer.loadOrthographic();
+  renderer.beginQuads(*m, 5);
+  const std::pair<Vec2, Vec3> corners[] = {{{0, 0}, {0, 0, 3}}, {{1, 0}, {1, 0, 2}}, {{1, 1}, {1, 1, 1}}, {{0, 1}, {0, 1, 0}}};
+  for (auto& [uv, p] : corners) {
+    renderer.texCoord(uv);
+    renderer.vertex(p);
+  }
+  renderer.endQuads();
+  renderer.popMatrices();
+  EXPECT_EQ(renderer.projection(), Mat4(1.0f));
+  ASSERT_EQ(dst->operations().size(), 2u);
+  const ImageOp& q = dst->operations()[1];
+  EXPECT_EQ(q.kind, ImageOp::Kind::Quads);
+  EXPECT_EQ(q.pass, 5);
+  ASSERT_EQ(q.vertices.size(), 4u);
+  EXPECT_EQ(q.vertices[0].position, Vec3(0, 0, 3));
+  EXPECT_EQ(q.vertices[2].uv, Vec2(1, 1));
+  EXPECT_EQ(q.projection, orthographicProjection(0, 1, 0, 1, -100, 100));
+  renderer.releaseTemporary(src);
+  renderer.releaseTemporary(dst);
+}
+
+TEST_F(RenderFixture, TemporariesAreReusedByMatchingSizeAndLeaksAreReclaimed) {
+  auto a = renderer.getTemporary(480, 270, 0, RenderTextureFormat::RGB565);
+  renderer.releaseTemporary(a);
+  auto b = renderer.getTemporary(480, 270, 0, RenderTextureFormat::RGB565);
+  EXPECT_EQ(a, b);
+  auto c = renderer.getTemporary(480, 270, 0, RenderTextureFormat::RGB565);
+  EXPECT_NE(b, c);  // b is still in use
+  auto d = renderer.getTemporary(480, 270, 0, RenderTextureFormat::Default);
+  EXPECT_NE(d, b);
+  EXPECT_TRUE(b->isTemporary());
+  EXPECT_EQ(renderer.temporariesInUse(), 3);
+  frame();  // nobody released them
+  EXPECT_EQ(renderer.temporariesInUse(), 0);
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "not released"));
+  engine.runFrames(20);
+  EXPECT_EQ(renderer.temporaryPoolSize(), 0);  // unused images go after a while
+}
+
+TEST_F(RenderFixture, ReplacementRendersDrawOnlyTaggedMaterialsThroughTheReplacement) {
+  auto tagged = std::make_shared<Shader>("Test/Floor");
+  tagged->setTag("Reflection", "RenderReflectionOpaque");
+  auto replacement = std::make_shared<Shader>("Test/ReflectionReplacement");
+  cube("tagged", {0, 0, 10})->setSharedMaterial(Material::create(tagged));
+  cube("plain", {0, 0, 12});
+  Camera* refl = camera("refl");
+  refl->setEnabled(false);  // renders only on request
+  frame();
+  EXPECT_TRUE(renderer.frames().empty());
+  refl->renderWithShader(replacement, "Reflection");
+  ASSERT_EQ(renderer.frames().size(), 1u);
+  const CameraRender& r = renderer.frames()[0];
+  EXPECT_TRUE(r.onRequest);
+  ASSERT_EQ(r.draws.size(), 1u);
+  EXPECT_EQ(r.draws[0].objectName, "tagged");
+  EXPECT_EQ(r.draws[0].material.shaderName(), "Test/ReflectionReplacement");
+  EXPECT_EQ(r.replacementTag, "Reflection");
+}
+
+TEST_F(RenderFixture, LightsAndScreenElementsAreRecordedPerCamera) {
+  Camera* cam = camera("cam");
+  cam->cullingMask = ~(1u << 9);  // everything but the overlay layer
+  Camera* overlay = camera("overlay");
+  overlay->cullingMask = 1u << 9;
+  overlay->depth = 1;
+  auto* lamp = engine.createObject("lamp")->addComponent<Light>();
+  lamp->intensity = 0.5f;
+  SceneObject* arrow = engine.createObject("Right Arrow");
+  arrow->setLayer(9);
+  arrow->setPosition({0.99f, 0.1f, 0});
+  auto* text = arrow->addComponent<ScreenText>();
+  text->text = ">";
+  text->anchor = TextAnchor::UpperRight;
+  frame();
+  const CameraRender* main = renderer.lastRender(*cam);
+  const CameraRender* over = renderer.lastRender(*overlay);
+  ASSERT_TRUE(main && over);
+  EXPECT_TRUE(main->overlays.empty());
+  ASSERT_EQ(over->overlays.size(), 1u);
+  EXPECT_EQ(over->overlays[0].text, ">");
+  // Anchored upper right at x 0.99 of 640 and y 0.1 of 480 (pixels, bottom-left origin).
+  EXPECT_NEAR(over->overlays[0].screenRect.xMax(), 0.99f * 640, 1e-3f);
+  EXPECT_NEAR(over->overlays[0].screenRect.yMax(), 0.1f * 480, 1e-3f);
+  ASSERT_EQ(main->lights.size(), 1u);
+  EXPECT_FLOAT_EQ(main->lights[0].intensity, 0.5f);
+  lamp->setEnabled(false);
+  frame();
+  EXPECT_TRUE(renderer.lastRender(*cam)->lights.empty());
+}
+
+TEST_F(RenderFixture, QualityLevelsAndSupportQueries) {
+  EXPECT_EQ(renderer.qualityLevel(), 5);
+  renderer.setQualityLevel(2);
+  EXPECT_EQ(renderer.qualityLevel(), 2);
+  renderer.setQualityLevel(9);
+  EXPECT_EQ(renderer.qualityLevel(), 5);
+  renderer.setQualityLevel(-1);
+  EXPECT_EQ(renderer.qualityLevel(), 0);
+  EXPECT_TRUE(renderer.supportsRenderTextureFormat(RenderTextureFormat::RGB565));
+  renderer.caps().rgb565 = false;
+  EXPECT_FALSE(renderer.supportsRenderTextureFormat(RenderTextureFormat::RGB565));
+  renderer.caps().renderTextures = false;
+  EXPECT_FALSE(renderer.supportsRenderTextures());
+  EXPECT_FALSE(renderer.supportsRenderTextureFormat(RenderTextureFormat::Default));
+  Shader::setGlobalMaximumLOD(engine, 200);
+  EXPECT_EQ(Shader::globalMaximumLOD(engine), 200);
+  Shader::setGlobalVector(engine, "SPEC_LIGHT_DIR_0", Vec4(0, 1, 0, 0));
+  EXPECT_EQ(renderer.globals().find("SPEC_LIGHT_DIR_0")->value, Vec4(0, 1, 0, 0));
+}
+
+TEST_F(RenderFixture, DestroyedRenderersLeaveNoTrace) {
+  camera("cam");
+  MeshRenderer* r = cube("box", {0, 0, 10});
+  frame();
+  EXPECT_EQ(renderer.frames().at(0).draws.size(), 1u);
+  engine.destroy(&r->object());
+  frame();  // destroyed at the end of this frame
+  frame();
+  EXPECT_TRUE(renderer.frames().at(0).draws.empty());
+}
+
+}  // namespace
+}  // namespace platform
