@@ -1,0 +1,3 @@
+#include "flow/Back.h"
+
+COGMARCH_REGISTER(game::Back)

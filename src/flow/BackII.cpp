@@ -1,0 +1,3 @@
+#include "flow/BackII.h"
+
+COGMARCH_REGISTER(game::BackII)

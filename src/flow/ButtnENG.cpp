@@ -1,0 +1,3 @@
+#include "flow/ButtnENG.h"
+
+COGMARCH_REGISTER(game::ButtnENG)

@@ -1,0 +1,3 @@
+#include "flow/ButtnENGOP.h"
+
+COGMARCH_REGISTER(game::ButtnENGOP)

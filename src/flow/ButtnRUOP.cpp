@@ -1,0 +1,3 @@
+#include "flow/ButtnRUOP.h"
+
+COGMARCH_REGISTER(game::ButtnRUOP)

@@ -1,0 +1,3 @@
+#include "flow/ButtnRUS.h"
+
+COGMARCH_REGISTER(game::ButtnRUS)

@@ -1,0 +1,3 @@
+#include "flow/Continue.h"
+
+COGMARCH_REGISTER(game::Continue)

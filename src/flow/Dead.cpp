@@ -1,0 +1,3 @@
+#include "flow/Dead.h"
+
+COGMARCH_REGISTER(game::Dead)

@@ -1,0 +1,3 @@
+#include "flow/DeadContinue.h"
+
+COGMARCH_REGISTER(game::DeadContinue)

@@ -1,0 +1,3 @@
+#include "flow/DedMainMenu.h"
+
+COGMARCH_REGISTER(game::DedMainMenu)

@@ -1,0 +1,3 @@
+#include "flow/EndGames.h"
+
+COGMARCH_REGISTER(game::EndGames)

@@ -1,0 +1,3 @@
+#include "flow/Glava2.h"
+
+COGMARCH_REGISTER(game::Glava2)

@@ -1,0 +1,3 @@
+#include "flow/Ii.h"
+
+COGMARCH_REGISTER(game::Ii)

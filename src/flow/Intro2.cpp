@@ -1,0 +1,3 @@
+#include "flow/Intro2.h"
+
+COGMARCH_REGISTER(game::Intro2)

@@ -1,0 +1,3 @@
+#include "flow/Intro3.h"
+
+COGMARCH_REGISTER(game::Intro3)

@@ -1,0 +1,3 @@
+#include "flow/Intro4.h"
+
+COGMARCH_REGISTER(game::Intro4)

@@ -1,0 +1,3 @@
+#include "flow/Intro6.h"
+
+COGMARCH_REGISTER(game::Intro6)

@@ -1,0 +1,3 @@
+#include "flow/Intro911.h"
+
+COGMARCH_REGISTER(game::Intro911)

@@ -1,0 +1,3 @@
+#include "flow/Level5Buttn.h"
+
+COGMARCH_REGISTER(game::Level5Buttn)

@@ -1,0 +1,3 @@
+#include "flow/Level6Buttn.h"
+
+COGMARCH_REGISTER(game::Level6Buttn)

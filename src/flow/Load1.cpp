@@ -1,0 +1,3 @@
+#include "flow/Load1.h"
+
+COGMARCH_REGISTER(game::Load1)

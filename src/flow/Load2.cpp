@@ -1,0 +1,3 @@
+#include "flow/Load2.h"
+
+COGMARCH_REGISTER(game::Load2)

@@ -1,0 +1,3 @@
+#include "flow/Load3.h"
+
+COGMARCH_REGISTER(game::Load3)

@@ -1,0 +1,3 @@
+#include "flow/Load4.h"
+
+COGMARCH_REGISTER(game::Load4)

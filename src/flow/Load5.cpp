@@ -1,0 +1,3 @@
+#include "flow/Load5.h"
+
+COGMARCH_REGISTER(game::Load5)

@@ -1,0 +1,3 @@
+#include "flow/Load6.h"
+
+COGMARCH_REGISTER(game::Load6)

@@ -1,0 +1,3 @@
+#include "flow/LoadChapters.h"
+
+COGMARCH_REGISTER(game::LoadChapters)

@@ -1,0 +1,3 @@
+#include "flow/LoadLL.h"
+
+COGMARCH_REGISTER(game::LoadLL)

@@ -1,0 +1,3 @@
+#include "flow/LoadS.h"
+
+COGMARCH_REGISTER(game::LoadS)

@@ -1,0 +1,16 @@
+#pragma once
+// Keeps facing a target: every frame its forward axis turns to `playerTarget`.
+
+#include "platform/core/engine.h"
+
+namespace game {
+
+class Looks : public platform::Component {
+public:
+  static constexpr const char* kTypeName = "Looks";
+  static void reflect(platform::TypeBuilder<Looks>& t);
+  platform::ObjectRef playerTarget;
+  void update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,3 @@
+#include "flow/MainMenu.h"
+
+COGMARCH_REGISTER(game::MainMenu)

@@ -1,0 +1,3 @@
+#include "flow/MenuLevel2.h"
+
+COGMARCH_REGISTER(game::MenuLevel2)

@@ -1,0 +1,3 @@
+#include "flow/MenuLevel3.h"
+
+COGMARCH_REGISTER(game::MenuLevel3)

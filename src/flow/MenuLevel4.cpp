@@ -1,0 +1,3 @@
+#include "flow/MenuLevel4.h"
+
+COGMARCH_REGISTER(game::MenuLevel4)

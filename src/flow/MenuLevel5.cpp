@@ -1,0 +1,3 @@
+#include "flow/MenuLevel5.h"
+
+COGMARCH_REGISTER(game::MenuLevel5)

@@ -1,0 +1,3 @@
+#include "flow/MenuLevel6.h"
+
+COGMARCH_REGISTER(game::MenuLevel6)

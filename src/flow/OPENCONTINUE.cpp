@@ -1,0 +1,3 @@
+#include "flow/OPENCONTINUE.h"
+
+COGMARCH_REGISTER(game::OPENCONTINUE)

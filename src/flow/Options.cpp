@@ -1,0 +1,3 @@
+#include "flow/Options.h"
+
+COGMARCH_REGISTER(game::Options)

@@ -1,0 +1,3 @@
+#include "flow/SLDesr.h"
+
+COGMARCH_REGISTER(game::SLDesr)

@@ -1,0 +1,3 @@
+#include "flow/SLDesr1.h"
+
+COGMARCH_REGISTER(game::SLDesr1)

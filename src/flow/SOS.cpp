@@ -1,0 +1,3 @@
+#include "flow/SOS.h"
+
+COGMARCH_REGISTER(game::SOS)

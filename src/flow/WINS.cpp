@@ -1,0 +1,3 @@
+#include "flow/WINS.h"
+
+COGMARCH_REGISTER(game::WINS)

@@ -1,0 +1,3 @@
+#include "flow/Win1.h"
+
+COGMARCH_REGISTER(game::Win1)

@@ -1,0 +1,3 @@
+#include "flow/Win2.h"
+
+COGMARCH_REGISTER(game::Win2)

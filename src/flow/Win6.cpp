@@ -1,0 +1,3 @@
+#include "flow/Win6.h"
+
+COGMARCH_REGISTER(game::Win6)

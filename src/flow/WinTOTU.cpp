@@ -1,0 +1,3 @@
+#include "flow/WinTOTU.h"
+
+COGMARCH_REGISTER(game::WinTOTU)

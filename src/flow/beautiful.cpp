@@ -1,0 +1,3 @@
+#include "flow/beautiful.h"
+
+COGMARCH_REGISTER(game::beautiful)

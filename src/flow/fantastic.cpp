@@ -1,0 +1,3 @@
+#include "flow/fantastic.h"
+
+COGMARCH_REGISTER(game::fantastic)

@@ -1,0 +1,3 @@
+#include "flow/fast.h"
+
+COGMARCH_REGISTER(game::fast)

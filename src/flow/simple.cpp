@@ -1,0 +1,3 @@
+#include "flow/simple.h"
+
+COGMARCH_REGISTER(game::simple)

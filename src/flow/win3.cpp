@@ -1,0 +1,3 @@
+#include "flow/win3.h"
+
+COGMARCH_REGISTER(game::win3)

@@ -1,0 +1,3 @@
+#include "flow/win4.h"
+
+COGMARCH_REGISTER(game::win4)

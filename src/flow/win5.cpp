@@ -1,0 +1,3 @@
+#include "flow/win5.h"
+
+COGMARCH_REGISTER(game::win5)
