@@ -1,6 +1,8 @@
 #include "platform/render/light.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/render/renderer.h"
 
 namespace platform {
 
@@ -17,6 +19,14 @@ void Light::reflect(TypeBuilder<Light>& t) {
 }
 
 COGMARCH_REGISTER(Light)
+
+void Light::onCreate() {
+  if (Renderer* r = engine().module<Renderer>()) r->add(this);
+}
+
+void Light::onDestroy() {
+  if (Renderer* r = engine().module<Renderer>()) r->remove(this);
+}
 
 bool Light::reaches(Vec3 point) const {
   if (type == LightType::Directional) return true;

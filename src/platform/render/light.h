@@ -25,6 +25,9 @@ public:
 
   // Lit if it reaches `point` at all (directional: always; others: within range).
   bool reaches(Vec3 point) const;
+
+  void onCreate() override;
+  void onDestroy() override;
 };
 
 }  // namespace platform

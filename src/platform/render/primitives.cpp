@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/assets.h"
 
@@ -214,8 +215,25 @@ SceneObject* createPrimitive(Engine& engine, PrimitiveKind k, SceneObject* paren
   SceneObject* o = engine.createObject(primitiveName(k), parent);
   o->addComponent<MeshFilter>()->sharedMesh = primitiveMesh(engine, k);
   o->addComponent<MeshRenderer>()->setSharedMaterial(defaultMaterial(engine));
-  // TODO(physics): add the matching collider (box, sphere, capsule) once the physics module
-  // provides collider types.
+  switch (k) {
+    case PrimitiveKind::Cube: o->addComponent<BoxCollider>(); break;
+    case PrimitiveKind::Sphere: o->addComponent<SphereCollider>(); break;
+    case PrimitiveKind::Capsule:
+    case PrimitiveKind::Cylinder: o->addComponent<CapsuleCollider>(); break;
+    case PrimitiveKind::Plane: {
+      // A thin slab whose top face is the plane.
+      auto* box = o->addComponent<BoxCollider>();
+      box->setSize({10.0f, 0.01f, 10.0f});
+      box->setCenter({0.0f, -0.005f, 0.0f});
+      break;
+    }
+    case PrimitiveKind::Quad: {
+      auto* box = o->addComponent<BoxCollider>();
+      box->setSize({1.0f, 1.0f, 0.01f});
+      box->setCenter({0.0f, 0.0f, 0.005f});  // behind the face, which looks along -z
+      break;
+    }
+  }
   return o;
 }
 

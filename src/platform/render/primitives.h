@@ -25,8 +25,9 @@ std::shared_ptr<Mesh> primitiveMesh(Engine& engine, PrimitiveKind k);
 std::shared_ptr<Material> defaultMaterial(Engine& engine);
 
 // An active object named after the kind ("Cube"), at the origin (under `parent` if given),
-// with a MeshFilter holding the shared mesh and a MeshRenderer with the default material.
-// Needs installRenderer(engine).
+// with a MeshFilter holding the shared mesh, a MeshRenderer with the default material and
+// a collider of the shape (box; sphere; capsule for the capsule and the cylinder; a thin
+// box for the plane and the quad). Needs installRenderer(engine).
 SceneObject* createPrimitive(Engine& engine, PrimitiveKind k, SceneObject* parent = nullptr);
 
 }  // namespace platform

@@ -212,8 +212,9 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
       live.push_back(r);
   recordDraws(camera, rec, live, replacement);
 
-  for (Light* l : engine_.findComponents<Light>()) {
-    if (!l->isActiveAndEnabled() || !onMask(camera.cullingMask, l->object().layer())) continue;
+  for (auto lh : lights_) {
+    auto* l = as<Light>(lh.get());
+    if (!l || l->isDestroyed() || !l->isActiveAndEnabled() || !onMask(camera.cullingMask, l->object().layer())) continue;
     LightRecord lr;
     lr.light = ComponentHandle(l);
     lr.objectName = l->object().name();
@@ -229,34 +230,31 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
 
   // Screen elements over this camera's image.
   float tw = float(camera.targetWidth()), th = float(camera.targetHeight());
-  for (ScreenText* t : engine_.findComponents<ScreenText>()) {
-    if (!t->isActiveAndEnabled() || !onMask(camera.cullingMask, t->object().layer())) continue;
+  for (auto eh : screenElements_) {
+    Component* c = eh.get();
+    if (!c || c->isDestroyed() || !c->isActiveAndEnabled() || !onMask(camera.cullingMask, c->object().layer())) continue;
     OverlayRecord o;
-    o.kind = OverlayRecord::Kind::Text;
-    o.element = ComponentHandle(t);
-    o.objectName = t->object().name();
-    o.layer = t->object().layer();
-    o.order = t->object().position().z;
-    o.screenRect = t->screenRect(tw, th);
-    o.text = t->text;
-    o.anchor = t->anchor;
-    o.font = t->font;
-    auto m = t->material ? t->material : (t->font ? t->font->material : nullptr);
-    if (m) o.material = m->snapshot();
-    o.color = t->color;
-    rec.overlays.push_back(std::move(o));
-  }
-  for (ScreenTexture* t : engine_.findComponents<ScreenTexture>()) {
-    if (!t->isActiveAndEnabled() || !onMask(camera.cullingMask, t->object().layer())) continue;
-    OverlayRecord o;
-    o.kind = OverlayRecord::Kind::Texture;
-    o.element = ComponentHandle(t);
-    o.objectName = t->object().name();
-    o.layer = t->object().layer();
-    o.order = t->object().position().z;
-    o.screenRect = t->screenRect(tw, th);
-    o.color = t->color;
-    o.texture = t->texture;
+    o.element = eh;
+    o.objectName = c->object().name();
+    o.layer = c->object().layer();
+    o.order = c->object().position().z;
+    if (auto* t = as<ScreenText>(c)) {
+      o.kind = OverlayRecord::Kind::Text;
+      o.screenRect = t->screenRect(tw, th);
+      o.text = t->text;
+      o.anchor = t->anchor;
+      o.font = t->font;
+      auto m = t->material ? t->material : (t->font ? t->font->material : nullptr);
+      if (m) o.material = m->snapshot();
+      o.color = t->color;
+    } else if (auto* p = as<ScreenTexture>(c)) {
+      o.kind = OverlayRecord::Kind::Texture;
+      o.screenRect = p->screenRect(tw, th);
+      o.color = p->color;
+      o.texture = p->texture;
+    } else {
+      continue;
+    }
     rec.overlays.push_back(std::move(o));
   }
   std::stable_sort(rec.overlays.begin(), rec.overlays.end(),
@@ -550,6 +548,10 @@ void Renderer::add(ParticleSystem* p) { addHandle(systems_, p); }
 void Renderer::remove(ParticleSystem* p) { removeHandle(systems_, p); }
 void Renderer::add(ParticleEmitter* p) { addHandle(emitters_, p); }
 void Renderer::remove(ParticleEmitter* p) { removeHandle(emitters_, p); }
+void Renderer::add(Light* l) { addHandle(lights_, l); }
+void Renderer::remove(Light* l) { removeHandle(lights_, l); }
+void Renderer::addScreenElement(Component* c) { addHandle(screenElements_, c); }
+void Renderer::removeScreenElement(Component* c) { removeHandle(screenElements_, c); }
 
 Renderer& installRenderer(Engine& engine) {
   if (Renderer* r = engine.module<Renderer>()) return *r;

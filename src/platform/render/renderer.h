@@ -205,6 +205,10 @@ public:
   void remove(ParticleSystem* p);
   void add(ParticleEmitter* p);
   void remove(ParticleEmitter* p);
+  void add(Light* l);
+  void remove(Light* l);
+  void addScreenElement(Component* c);  // ScreenText, ScreenTexture
+  void removeScreenElement(Component* c);
   Random& particleRandom() { return particleRandom_; }
 
 private:
@@ -238,6 +242,8 @@ private:
   std::vector<ComponentHandle> renderers_;
   std::vector<ComponentHandle> systems_;
   std::vector<ComponentHandle> emitters_;
+  std::vector<ComponentHandle> lights_;
+  std::vector<ComponentHandle> screenElements_;
   Random particleRandom_;
   int renderDepth_ = 0;  // nested camera renders (a render inside a will-render call)
 };

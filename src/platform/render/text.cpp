@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/render/renderer.h"
 
 namespace platform {
 
@@ -107,6 +109,14 @@ Rect ScreenText::screenRect(float w, float h) const {
   return {at.x - pivot.x * size.x, at.y - pivot.y * size.y, size.x, size.y};
 }
 
+void ScreenText::onCreate() {
+  if (Renderer* r = engine().module<Renderer>()) r->addScreenElement(this);
+}
+
+void ScreenText::onDestroy() {
+  if (Renderer* r = engine().module<Renderer>()) r->removeScreenElement(this);
+}
+
 // ---- ScreenTexture ----------------------------------------------------------------------
 
 void ScreenTexture::reflect(TypeBuilder<ScreenTexture>& t) {
@@ -121,6 +131,14 @@ Rect ScreenTexture::screenRect(float w, float h) const {
   Vec3 p = object().position();
   Vec2 at = viewportToScreenPoint(Vec2(p.x, p.y), w, h);
   return {at.x + pixelInset.x, at.y + pixelInset.y, pixelInset.width, pixelInset.height};
+}
+
+void ScreenTexture::onCreate() {
+  if (Renderer* r = engine().module<Renderer>()) r->addScreenElement(this);
+}
+
+void ScreenTexture::onDestroy() {
+  if (Renderer* r = engine().module<Renderer>()) r->removeScreenElement(this);
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 
 #include "platform/core/component.h"
 #include "platform/device/screen_space.h"
-#include "platform/gui/gui.h"
+#include "platform/core/text_anchor.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
 #include "platform/render/texture.h"
@@ -77,6 +77,9 @@ public:
   Vec2 screenPosition(float screenWidth, float screenHeight) const;
   // The text's box in screen pixels (bottom-left origin).
   Rect screenRect(float screenWidth, float screenHeight) const;
+
+  void onCreate() override;
+  void onDestroy() override;
 };
 
 // A picture over the screen: `pixelInset` is added to the anchor point (the object's
@@ -95,6 +98,9 @@ public:
   bool hitTest(Vec2 screenPoint, float screenWidth, float screenHeight) const {
     return screenRect(screenWidth, screenHeight).contains(screenPoint);
   }
+
+  void onCreate() override;
+  void onDestroy() override;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 
 namespace platform {
@@ -81,6 +82,11 @@ TEST(Mesh, PrimitiveObjectsAndTheMeshLoader) {
   ASSERT_TRUE(filter && cube->getComponent<MeshRenderer>());
   EXPECT_EQ(filter->sharedMesh, engine.assets().get<Mesh>("Cube"));  // the shared asset
   EXPECT_EQ(cube->getComponent<MeshRenderer>()->sharedMaterial()->name(), "Default-Diffuse");
+  EXPECT_TRUE(cube->getComponent<BoxCollider>());
+  EXPECT_TRUE(createPrimitive(engine, PrimitiveKind::Sphere)->getComponent<SphereCollider>());
+  auto* plane = createPrimitive(engine, PrimitiveKind::Plane)->getComponent<BoxCollider>();
+  ASSERT_TRUE(plane);
+  EXPECT_NEAR(plane->bounds().max().y, 0.0f, 1e-5f);  // the walkable face is the plane itself
   // The filter's own mesh is a copy; writing its uvs leaves the asset alone.
   auto own = filter->mesh();
   own->uv[0] = Vec2(3, 3);
