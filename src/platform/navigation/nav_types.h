@@ -27,6 +27,7 @@ struct NavBuildSettings {
   float agentSlope = 45.0f;  // steepest walkable slope, 0..90
   float cellSize = 0.2f;     // horizontal voxel size; smaller is finer and slower to build
   float cellHeight = 0.1f;   // vertical voxel size
+  int tileCells = 1024;      // levels wider than this many cells are built as tiles, in parallel
   std::vector<float> areaCosts;  // cost per metre by area; missing entries cost 1
 };
 

@@ -191,3 +191,50 @@ TEST(NavMeshBuild, LinkEndsAreSnappedOntoTheMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large levels are built as tiles; tiny tiles on a small level exercise the seams. With
+// 6.4 m tiles the seams run at x = -8.8, -2.4, 4.0 and 10.4: both walls, the gap between the
+// islands and the link over it all cross one.
+TEST(NavMeshBuild, TiledBuildAgreesWithOneTile) {
+  NavGeometry g;
+  navtest::addSlab(g, -15, -3.5f, -15, 15);
+  navtest::addSlab(g, -1.5f, 15, -15, 15);
+  navtest::addWall(g, -12, -6, -0.5f, 0.5f);
+  navtest::addWall(g, 5, 12, 3.5f, 4.5f);
+  std::vector<NavLinkSpec> links{{Vec3(-4.5f, 0, -10), Vec3(-0.5f, 0, -10), true, kNavAreaJump}};
+  NavBuildSettings one, tiled;
+  tiled.tileCells = 32;
+  NavBuildStats oneStats, tiledStats;
+  auto a = NavMesh::build(g, links, one, &oneStats);
+  auto b = NavMesh::build(g, links, tiled, &tiledStats);
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_GT(tiledStats.polygons, oneStats.polygons);  // cut at the seams
+  EXPECT_EQ(tiledStats.links, 1);
+  struct Trip {
+    Vec3 from, to;
+    int mask;
+    NavPathStatus status;
+  };
+  const Trip trips[] = {{{-9, 0, -4}, {-9, 0, 4}, kNavAllAreas, NavPathStatus::Complete},
+                        {{8, 0, 10}, {8, 0, -2}, kNavAllAreas, NavPathStatus::Complete},
+                        {{-10, 0, -10}, {5, 0, -10}, kNavAllAreas, NavPathStatus::Complete},
+                        {{-10, 0, -10}, {5, 0, -10}, kNavWalkableOnly, NavPathStatus::Partial}};
+  for (const Trip& t : trips) {
+    NavPath pa, pb;
+    a->calculatePath(t.from, t.to, t.mask, pa);
+    b->calculatePath(t.from, t.to, t.mask, pb);
+    EXPECT_EQ(pa.status, t.status);
+    EXPECT_EQ(pb.status, t.status);
+    if (t.status == NavPathStatus::Complete) EXPECT_NEAR(pb.length(), pa.length(), 0.05f * pa.length());
+    else EXPECT_NEAR(pb.corners.back().x, pa.corners.back().x, 0.3f);  // the near edge of the gap
+  }
+  EXPECT_FALSE(b->triangles().vertices.empty());
+  auto hit = b->samplePosition({4.0f, 0.5f, 0.3f}, 1.0f, kNavAllAreas);  // on a seam
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->position.y, 0.0f, 0.15f);
+}
+
+}  // namespace
