@@ -1,6 +1,7 @@
 #include "flow/ShaderDatabase.h"
 
 #include "platform/device/device.h"
+#include "platform/physics/physics.h"
 #include "platform/render/material.h"
 #include "platform/render/primitives.h"
 #include "platform/render/renderer.h"
@@ -34,10 +35,20 @@ void ShaderDatabase::onCreate() {
   tint(Color(0, 0, 0, 1));
 }
 
+namespace {
+// The covers are pictures only. A collider in front of the lens would catch the pointer
+// and, under a player body, become part of it.
+SceneObject* pictureCube(platform::Engine& engine, SceneObject& camera, const char* name) {
+  SceneObject* cube = platform::createPrimitive(engine, platform::PrimitiveKind::Cube, &camera);
+  cube->setName(name);
+  for (auto* c : cube->getComponents<platform::Collider>()) cube->removeComponentNow(c);
+  return cube;
+}
+}  // namespace
+
 ObjectRef ShaderDatabase::createCover() {
   if (!engine().module<platform::Renderer>()) return {};
-  SceneObject* cover = platform::createPrimitive(engine(), platform::PrimitiveKind::Cube, &object());
-  cover->setName("CookShadersCover");
+  SceneObject* cover = pictureCube(engine(), object(), "CookShadersCover");
   if (auto* r = cover->getComponent<platform::MeshRenderer>()) r->setSharedMaterial(cookShadersCover);
   cover->setLocalPosition({0, 0, 1.55f});
   // Turned half a circle about the view axis, then stretched to the screen's shape.
@@ -66,8 +77,7 @@ Routine ShaderDatabase::warmUp(ObjectRef cover) {
   if (!engine().module<platform::Renderer>()) co_return;
 
   auto material = platform::Material::create(shaders[0], "CookShadersMaterial");
-  SceneObject* cubeObject = platform::createPrimitive(engine(), platform::PrimitiveKind::Cube, &object());
-  cubeObject->setName("CookShadersCube");
+  SceneObject* cubeObject = pictureCube(engine(), object(), "CookShadersCube");
   cubeObject->setLocalPosition({0, 0, 4});
   ObjectRef cube(cubeObject);
   co_await platform::nextFrame();
