@@ -7,6 +7,7 @@
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/navigation/navigation.h"
+#include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 
 namespace platform {
@@ -14,6 +15,7 @@ namespace platform {
 bool installPlatform(Engine& e, const InstallOptions& opts) {
   installDevice(e);
   Input& input = installInput(e);
+  installPhysics(e);
   installRenderer(e);
   installNavigation(e);
   installAnimation(e);
