@@ -111,6 +111,17 @@ protected:
   void frames(int n) { engine->runFrames(n, kStep); }
   void seconds(double s) { engine->runSeconds(s, kStep); }
 
+  // Steps until `done()` holds (at most `limit` seconds); the game time it first held, or -1.
+  template <class Pred>
+  double timeUntil(Pred done, double limit) {
+    const double end = now() + limit;
+    while (now() < end) {
+      engine->runFrame(kStep);
+      if (done()) return now();
+    }
+    return -1;
+  }
+
   // Steps until a scene load is requested (at most `limit` seconds) and reports it: an
   // immediate load has replaced the scene when its frame ends, a background one replaces it
   // at the start of the next frame.
