@@ -150,6 +150,9 @@ void buildTile(const Shared& in, Tile& t) {
   t.dmesh = rcAllocPolyMeshDetail();
   if (!t.dmesh || !rcBuildPolyMeshDetail(&ctx, *t.pmesh, *sc.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *t.dmesh))
     return;
+  t.pmesh->bmin[1] -= cfg.ch * 0.5f;  // the half cell of the grid's offset
+  t.pmesh->bmax[1] -= cfg.ch * 0.5f;
+  for (int i = 0; i < t.dmesh->nverts; ++i) t.dmesh->verts[i * 3 + 1] -= cfg.ch * 0.5f;
   for (int i = 0; i < t.pmesh->npolys; ++i) {
     int area = t.pmesh->areas[i] - 1;  // back to our numbering
     t.pmesh->areas[i] = static_cast<unsigned char>(area);
@@ -270,6 +273,11 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vecto
     cfg.bmax[i] += cfg.cs;
   }
   cfg.bmax[1] += s.agentHeight;
+  // Recast rounds span tops up to the next cell, and a top that lies exactly on a cell
+  // boundary (most floors) rounds up a whole cell on float noise. Half a cell of offset
+  // keeps those tops mid-cell; the finished mesh is lowered by the same half cell (see
+  // below), so floors on the cell grid come out exact and the rest within half a cell.
+  cfg.bmin[1] = std::floor(cfg.bmin[1] / cfg.ch) * cfg.ch - cfg.ch * 0.5f;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   in.tileCells = s.tileCells;
   in.tilesX = (cfg.width + in.tileCells - 1) / in.tileCells;

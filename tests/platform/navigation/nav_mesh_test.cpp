@@ -117,13 +117,31 @@ TEST(NavMeshBuild, KeepsAgentRadiusFromEdgesAndWalls) {
   auto edge = mesh->samplePosition({9.9f, 0, 3}, 2.0f, kNavAllAreas);
   ASSERT_TRUE(edge);
   EXPECT_NEAR(edge->position.x, 9.4f, 0.25f);
-  EXPECT_NEAR(edge->position.y, 0.0f, 0.15f);
+  EXPECT_NEAR(edge->position.y, 0.0f, 0.02f);
   auto inWall = mesh->samplePosition({0.2f, 0, 0}, 3.0f, kNavAllAreas);
   ASSERT_TRUE(inWall);
   EXPECT_GE(std::abs(inWall->position.x), 0.95f);
   // The wall's top is solid, not ground.
   EXPECT_FALSE(mesh->samplePosition({0, 3.0f, 0}, 0.5f, kNavAllAreas));
   EXPECT_FALSE(mesh->samplePosition({30, 0, 0}, 2.0f, kNavAllAreas));
+}
+
+// Floors on the cell-height grid come out exact; others within half a cell (0.05 m).
+TEST(NavMeshBuild, SurfaceHeightMatchesTheGeometry) {
+  const struct {
+    float top, tolerance;
+  } cases[] = {{0.0f, 0.005f}, {1.0f, 0.005f}, {-2.3f, 0.005f}, {0.33f, 0.051f}, {0.57f, 0.051f}, {-0.04f, 0.051f}};
+  for (auto c : cases) {
+    NavGeometry g;
+    navtest::addSlab(g, -5, 5, -5, 5, c.top);
+    auto mesh = navtest::build(g);
+    ASSERT_TRUE(mesh);
+    for (Vec3 p : {Vec3(0, c.top, 0), Vec3(3.3f, c.top, -2.1f)}) {
+      auto hit = mesh->samplePosition(p, 0.5f, kNavAllAreas);
+      ASSERT_TRUE(hit) << c.top;
+      EXPECT_NEAR(hit->position.y, c.top, c.tolerance) << "floor at " << c.top;
+    }
+  }
 }
 
 TEST(NavMeshBuild, RaisedWalkableBoxIsGroundOnItsTop) {
@@ -134,7 +152,7 @@ TEST(NavMeshBuild, RaisedWalkableBoxIsGroundOnItsTop) {
   ASSERT_TRUE(mesh);
   auto top = mesh->samplePosition({0, 1.0f, 0}, 0.3f, kNavAllAreas);
   ASSERT_TRUE(top);
-  EXPECT_NEAR(top->position.y, 1.0f, 0.15f);
+  EXPECT_NEAR(top->position.y, 1.0f, 0.02f);
   NavPath p;
   mesh->calculatePath({-6, 0, 0}, {0, 1, 0}, kNavAllAreas, p);
   EXPECT_EQ(p.status, NavPathStatus::Partial);
@@ -184,7 +202,7 @@ TEST(NavMeshBuild, LinkEndsAreSnappedOntoTheMesh) {
   // Edges sit within a cell or two of the agent radius, depending on the voxel grid.
   EXPECT_NEAR(mesh->links()[0].start.x, -1.6f, 0.25f);
   EXPECT_NEAR(mesh->links()[0].end.x, 1.6f, 0.25f);
-  EXPECT_NEAR(mesh->links()[0].start.y, 0.0f, 0.15f);
+  EXPECT_NEAR(mesh->links()[0].start.y, 0.0f, 0.02f);
   NavPath p;
   mesh->calculatePath({-6, 0, 0}, {6, 0, 0}, kNavAllAreas, p);
   EXPECT_EQ(p.status, NavPathStatus::Complete);
@@ -234,7 +252,7 @@ TEST(NavMeshBuild, TiledBuildAgreesWithOneTile) {
   EXPECT_FALSE(b->triangles().vertices.empty());
   auto hit = b->samplePosition({4.0f, 0.5f, 0.3f}, 1.0f, kNavAllAreas);  // on a seam
   ASSERT_TRUE(hit);
-  EXPECT_NEAR(hit->position.y, 0.0f, 0.15f);
+  EXPECT_NEAR(hit->position.y, 0.0f, 0.02f);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST(AgentMotion, CrossesALinkAtItsSpeedAndReportsTheEnds) {
   ASSERT_EQ(level.mesh->links().size(), 1u);
   const NavLinkSpec link = level.mesh->links()[0];
   const float length = glm::distance(link.start, link.end);
-  ASSERT_NEAR(length, std::hypot(4.0f, 1.0f), 0.15f);
+  ASSERT_NEAR(length, std::hypot(4.0f, 1.0f), 0.02f);
 
   detail::AgentParams p;
   p.speed = 2.0f;

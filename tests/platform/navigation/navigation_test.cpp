@@ -79,7 +79,7 @@ TEST_F(NavScene, SceneLoadBuildsTheMeshWithItsSettingsAndLinks) {
   EXPECT_FALSE(nav->debugTriangles().vertices.empty());
   auto hit = nav->samplePosition({-3, 2, 3}, 3.0f);
   ASSERT_TRUE(hit);
-  EXPECT_NEAR(hit->position.y, 0.0f, 0.15f);
+  EXPECT_NEAR(hit->position.y, 0.0f, 0.02f);
 
   // Round the wall, then over the link: longer than the straight line, and complete.
   NavPath p = nav->calculatePath({-8, 0, 0}, {6, 0, 0});
@@ -115,7 +115,7 @@ TEST_F(NavScene, AgentWalksItsObjectAndStopsWithinStoppingDistance) {
   for (int frame = 0; frame < 60 * 15 && (frame < 10 || glm::length(a.velocity()) > 1e-4f); ++frame) {
     engine.runFrame(kDt);
     Vec3 ground = obj.position() - Vec3(0, 1, 0);
-    EXPECT_NEAR(obj.position().y, 1.0f, 0.15f);  // held at baseOffset above the mesh
+    EXPECT_NEAR(obj.position().y, 1.0f, 0.02f);  // held at baseOffset above the mesh
     if (frame % 20 == 0 && a.remainingDistance() > 1.5f) {
       ASSERT_NEAR(a.remainingDistance(), nav->calculatePath(ground, dest).length(), 0.1f) << "frame " << frame;
     }
@@ -228,7 +228,7 @@ TEST_F(NavScene, AgentAwayFromTheMeshSaysSoOnce) {
   // Put onto the mesh by a warp, it works.
   EXPECT_TRUE(a.warp({0, 0, 0}));
   EXPECT_TRUE(a.setDestination({3, 0, 0}));
-  EXPECT_NEAR(a.object().position().y, 0.0f, 0.15f);
+  EXPECT_NEAR(a.object().position().y, 0.0f, 0.02f);
 }
 
 TEST_F(NavScene, DestinationAskedForDuringTheLoadIsPlannedOnceTheMeshExists) {
@@ -272,6 +272,46 @@ TEST_F(NavScene, EachSceneGetsItsOwnMesh) {
   EXPECT_TRUE(nav->samplePosition({12, 0, 2}, 1.0f));
   load(Json::array({agent("Alone", {0, 0, 0})}));
   EXPECT_FALSE(nav->hasMesh());
+}
+
+}  // namespace
+
+namespace {
+
+// The demo scene in content/: round the wall, then over the link, as its log lines say.
+TEST(NavDemo, WalksRoundTheWallAndOverTheLink) {
+  EngineConfig cfg;
+  cfg.contentDir = COGMARCH_CONTENT_DIR;
+  Engine engine(cfg);
+  LogCapture log(engine.log());
+  installNavigation(engine);
+  ASSERT_TRUE(engine.scenes().loadProject(cfg.contentDir));
+  ASSERT_TRUE(engine.scenes().loadNow("nav_demo").ok());
+  SceneObject* walker = engine.find("Walker");
+  ASSERT_NE(walker, nullptr);
+  float maxZ = -100;
+  for (int i = 0; i < 60 * 14; ++i) {
+    engine.runFrame(1.0f / 60.0f);
+    if (walker->position().x < -2.0f) maxZ = std::max(maxZ, walker->position().z);
+  }
+  EXPECT_GT(maxZ, 3.0f);  // went round the wall's open end
+  std::vector<std::string> story;
+  for (const LogLine& l : log.lines()) {
+    EXPECT_NE(l.level, LogLevel::Warning) << l.text;
+    EXPECT_NE(l.level, LogLevel::Error) << l.text;
+    if (l.text.find(" at (") == std::string::npos || l.text.find("reached") != std::string::npos ||
+        l.text.find("off the link") != std::string::npos)
+      story.push_back(l.text);
+  }
+  const std::vector<std::string> expected = {
+      "Walker: walking to point 1 (0.0, 0.0, -4.0), path Complete, 18.1 m",
+      "Walker: reached point 1 at (-0.0, 0.0, -4.0)",
+      "Walker: walking to point 2 (9.0, -1.0, 0.0), path Complete, 11.0 m",
+      "Walker: crossing an off-mesh link from (3.2, 0.0, 0.0) to (6.8, -1.0, 0.0)",
+      "Walker: off the link at (6.8, -1.0, 0.0)",
+      "Walker: reached point 2 at (9.0, -1.0, 0.0)",
+      "Walker: route done"};
+  EXPECT_EQ(story, expected);
 }
 
 }  // namespace
