@@ -106,6 +106,7 @@ struct Mover {
   const btConvexShape* shape;
   float skin;
   float cosLimit;
+  float highestEdge = 0.0f;  // world height: edges above it are not stood on
   uint32_t flags = 0;
   bool groundHit = false;
   bool groundWalkable = false;
@@ -206,7 +207,7 @@ struct Mover {
       pos += dir * travel;
       touch(h);
       groundHit = true;
-      if (walkable(h.normal)) {
+      if (walkable(h.normal) || walkableBelow(h.point, pos)) {
         groundWalkable = true;
         flags |= kCollidedBelow;
         break;
@@ -217,6 +218,18 @@ struct Mover {
       if (remaining.y >= 0.0f) break;
     }
     return pos;
+  }
+
+  // A capsule meeting an edge touches it with its round side, so the contact's normal
+  // leans; the surface beyond the edge (found by a short ray just past it) decides.
+  bool walkableBelow(Vec3 point, Vec3 center) {
+    if (point.y > highestEdge) return false;
+    Vec3 in = normalizedOrZero(Vec3(point.x - center.x, 0.0f, point.z - center.z)) * 0.01f;
+    RaycastHit hit;
+    uint32_t mask = core->layerMaskOf(sim->layer);
+    if (!core->raycast(point + in + kUp * 0.05f, -kUp, 0.1f, mask, QueryTriggers::Ignore, &hit, nullptr, false))
+      return false;
+    return walkable(hit.normal);
   }
 
   // Whether walkable ground lies just below, without moving.
@@ -295,6 +308,7 @@ uint32_t CharacterController::move(Vec3 motion) {
 
   auto run = [&](Vec3 from, float step) {
     Mover m(&core, &sim, static_cast<const btConvexShape*>(proxy.shape.get()), skin, cosLimit);
+    m.highestEdge = from.y - proxy.halfLength - proxy.radius + step + 0.01f;
     const float up = std::max(motion.y, 0.0f);
     const float down = std::max(-motion.y, 0.0f);
     Vec3 pos = m.climb(from, up + step, up > 0.0f);

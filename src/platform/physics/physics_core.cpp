@@ -635,6 +635,15 @@ void PhysicsCore::refreshMovers(SceneObject& root) {
   ridersDirty_ = true;
 }
 
+void PhysicsCore::refreshAllMovers() {
+  for (ColliderProxy& p : proxies_) {
+    if (!p.live) continue;
+    bool m = computeMover(p.collider->object());
+    if (m != p.mover && p.sim) bumpVersion(*p.sim);
+    p.mover = m;
+  }
+}
+
 // ---- layers and exclusions ----------------------------------------------------------------
 
 void PhysicsCore::ignoreLayerCollision(int a, int b, bool ignore) {

@@ -106,6 +106,7 @@ struct ColliderPair {
   ColliderProxy* a = nullptr;
   ColliderProxy* b = nullptr;
   uint32_t idA = 0, idB = 0;
+  bool announced = false;  // its enter has been delivered: an exit is owed
   uint64_t key() const { return (uint64_t(idA) << 32) | idB; }
   bool operator<(const ColliderPair& o) const { return key() < o.key(); }
 };
@@ -139,6 +140,9 @@ public:
   void addBody(Rigidbody& b);
   void removeBody(Rigidbody& b);
   void bodyChanged(Rigidbody& b);  // kinematic, mass, gravity, rotation freeze
+  // Re-reads which colliders move (bodies, controllers, agents): after a scene has loaded,
+  // since an agent may come after its object's collider.
+  void refreshAllMovers();
   void queueForces(Rigidbody& b) { pendingForces_.push_back(Ref<Rigidbody>(&b)); }
   ColliderProxy* proxyOf(const Collider& c) const;
   SimObject* simOf(const Collider& c) const;
@@ -151,6 +155,7 @@ public:
 
   // ---- layers and exclusions ----
   void ignoreLayerCollision(int a, int b, bool ignore);
+  uint32_t layerMaskOf(int layer) const { return layerMask_[static_cast<size_t>(layer & 31)]; }
   bool layersCollide(int a, int b) const { return (layerMask_[static_cast<size_t>(a & 31)] >> (b & 31)) & 1u; }
   void ignoreCollision(Collider& a, Collider& b, bool ignore);
   bool ignored(const Collider& a, const Collider& b) const;

@@ -80,20 +80,29 @@ Collision viewOf(const Contact& c, bool asA) {
   return col;
 }
 
+// Pairs in `before` only go to `gone` (those whose enter was delivered), pairs in `after`
+// only to `arrived`; pairs in both keep their announced state.
 template <class Pair>
-void diffSorted(const std::vector<Pair>& before, const std::vector<Pair>& after, std::vector<Pair>& gone,
+void diffSorted(const std::vector<Pair>& before, std::vector<Pair>& after, std::vector<Pair>& gone,
                 std::vector<Pair>& arrived) {
   size_t i = 0, j = 0;
   while (i < before.size() || j < after.size()) {
     if (j == after.size() || (i < before.size() && before[i].key() < after[j].key())) {
-      gone.push_back(before[i++]);
+      if (before[i].announced) gone.push_back(before[i]);
+      ++i;
     } else if (i == before.size() || after[j].key() < before[i].key()) {
+      after[j].announced = false;
       arrived.push_back(after[j++]);
     } else {
-      ++i;
-      ++j;
+      after[j++].announced = before[i++].announced;
     }
   }
+}
+
+template <class Pair>
+Pair* findPair(std::vector<Pair>& list, uint64_t key) {
+  auto it = std::lower_bound(list.begin(), list.end(), key, [](const Pair& p, uint64_t k) { return p.key() < k; });
+  return it != list.end() && it->key() == key ? &*it : nullptr;
 }
 
 }  // namespace
@@ -159,15 +168,15 @@ void PhysicsCore::evaluateTriggers() {
   std::sort(scratchPairs_.begin(), scratchPairs_.end());
   triggerExits_.clear();
   triggerEnters_.clear();
-  diffSorted(overlaps_, scratchPairs_, triggerExits_, triggerEnters_);
-  for (auto& p : triggerExits_) {
+  for (auto& p : overlaps_) {
     --p.a->overlapCount;
     --p.b->overlapCount;
   }
-  for (auto& p : triggerEnters_) {
+  for (auto& p : scratchPairs_) {
     ++p.a->overlapCount;
     ++p.b->overlapCount;
   }
+  diffSorted(overlaps_, scratchPairs_, triggerExits_, triggerEnters_);
   overlaps_.swap(scratchPairs_);
   candidatesChanged_ = false;
   anyChange_ = false;
@@ -234,15 +243,15 @@ void PhysicsCore::gatherContacts() {
   scratchContacts_.erase(std::unique(scratchContacts_.begin(), scratchContacts_.end(),
                                      [](const Contact& x, const Contact& y) { return x.key() == y.key(); }),
                          scratchContacts_.end());
-  diffSorted(contacts_, scratchContacts_, collisionExits_, collisionEnters_);
-  for (auto& c : collisionExits_) {
+  for (auto& c : contacts_) {
     --c.a->overlapCount;
     --c.b->overlapCount;
   }
-  for (auto& c : collisionEnters_) {
+  for (auto& c : scratchContacts_) {
     ++c.a->overlapCount;
     ++c.b->overlapCount;
   }
+  diffSorted(contacts_, scratchContacts_, collisionExits_, collisionEnters_);
   contacts_.swap(scratchContacts_);
 }
 
@@ -251,6 +260,11 @@ void PhysicsCore::gatherContacts() {
 void PhysicsCore::deliverTrigger(int phase, const ColliderPair& pr) {
   auto valid = [&] { return alive(pr.a, pr.idA) && alive(pr.b, pr.idB); };
   if (!valid()) return;
+  if (phase == kEnter) {
+    ColliderPair* live = findPair(overlaps_, pr.key());
+    if (!live) return;
+    live->announced = true;
+  }
   forComponents(pr.a->collider->object(), valid,
                 [&](Component& c) { callTrigger(c, static_cast<Phase>(phase), *pr.b->collider); });
   if (!valid()) return;
@@ -261,6 +275,11 @@ void PhysicsCore::deliverTrigger(int phase, const ColliderPair& pr) {
 void PhysicsCore::deliverCollision(int phase, const Contact& ct) {
   auto valid = [&] { return alive(ct.a, ct.idA) && alive(ct.b, ct.idB); };
   if (!valid()) return;
+  if (phase == kEnter) {
+    Contact* live = findPair(contacts_, ct.key());
+    if (!live) return;
+    live->announced = true;
+  }
   Collision forA = viewOf(ct, true);
   forComponents(ct.a->collider->object(), valid,
                 [&](Component& c) { callCollision(c, static_cast<Phase>(phase), forA); });
@@ -280,7 +299,8 @@ void PhysicsCore::dispatchNotifications() {
   pairs.swap(triggerEnters_);
   for (auto& p : pairs) deliverTrigger(kEnter, p);
   pairs.assign(overlaps_.begin(), overlaps_.end());
-  for (auto& p : pairs) deliverTrigger(kStay, p);
+  for (auto& p : pairs)
+    if (p.announced) deliverTrigger(kStay, p);
   pairs.clear();
   triggerExits_.swap(pairs);  // keep the capacity
 
@@ -291,7 +311,8 @@ void PhysicsCore::dispatchNotifications() {
   contacts.swap(collisionEnters_);
   for (auto& c : contacts) deliverCollision(kEnter, c);
   contacts.assign(contacts_.begin(), contacts_.end());
-  for (auto& c : contacts) deliverCollision(kStay, c);
+  for (auto& c : contacts)
+    if (c.announced) deliverCollision(kStay, c);
   contacts.clear();
   collisionExits_.swap(contacts);
 }
@@ -303,13 +324,14 @@ void PhysicsCore::takePairsOf(ColliderProxy& p, std::vector<Partner>& trig, std:
     for (auto& e : list)
       if (e.a == &p || e.b == &p) {
         ColliderProxy* other = e.a == &p ? e.b : e.a;
+        --other->overlapCount;
+        --p.overlapCount;
+        if (!e.announced) continue;
         Partner pt;
         pt.proxy = other;
         pt.id = other->id;
         pt.selfIsA = e.a == &p;
         pt.wasBody = bodyOf(p) != nullptr;
-        --other->overlapCount;
-        --p.overlapCount;
         out.push_back(pt);
       }
     list.erase(std::remove_if(list.begin(), list.end(), [&](auto& e) { return e.a == &p || e.b == &p; }), list.end());

@@ -50,6 +50,7 @@ void PhysicsWorld::sceneUnloading() { core_->setQuiet(true); }
 
 void PhysicsWorld::sceneLoaded() {
   core_->setQuiet(false);
+  core_->refreshAllMovers();
   // A scene may carry "settings": {"physics": {"gravity": [x, y, z], "ignoreLayerCollisions": [[a, b], ...]}}.
   Engine& e = core_->engine();
   const nlohmann::json& settings = e.scenes().settings();
