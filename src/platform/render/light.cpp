@@ -6,12 +6,12 @@
 
 namespace platform {
 
-std::vector<std::pair<std::string, LightType>> enumValues(LightType*) {
-  return {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}};
+std::vector<std::pair<std::string, LightKind>> enumValues(LightKind*) {
+  return {{"Directional", LightKind::Directional}, {"Point", LightKind::Point}, {"Spot", LightKind::Spot}};
 }
 
 void Light::reflect(TypeBuilder<Light>& t) {
-  t.field("type", &Light::type)
+  t.field("kind", &Light::kind)
       .field("color", &Light::color)
       .field("intensity", &Light::intensity)
       .field("range", &Light::range)
@@ -29,11 +29,11 @@ void Light::onDestroy() {
 }
 
 bool Light::reaches(Vec3 point) const {
-  if (type == LightType::Directional) return true;
+  if (kind == LightKind::Directional) return true;
   Vec3 d = point - object().position();
   float dist = glm::length(d);
   if (dist > range) return false;
-  if (type == LightType::Spot && dist > 1e-6f) return angleBetween(object().forward(), d) <= spotAngle * 0.5f;
+  if (kind == LightKind::Spot && dist > 1e-6f) return angleBetween(object().forward(), d) <= spotAngle * 0.5f;
   return true;
 }
 

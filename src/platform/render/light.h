@@ -9,15 +9,15 @@
 
 namespace platform {
 
-enum class LightType { Directional, Point, Spot };
-std::vector<std::pair<std::string, LightType>> enumValues(LightType*);
+enum class LightKind { Directional, Point, Spot };
+std::vector<std::pair<std::string, LightKind>> enumValues(LightKind*);
 
 class Light : public Component {
 public:
   static constexpr const char* kTypeName = "Light";
   static void reflect(TypeBuilder<Light>& t);
 
-  LightType type = LightType::Point;
+  LightKind kind = LightKind::Point;
   Color color{1.0f};
   float intensity = 1.0f;   // 0..8
   float range = 10.0f;      // metres, point and spot lights

@@ -218,7 +218,7 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
     LightRecord lr;
     lr.light = ComponentHandle(l);
     lr.objectName = l->object().name();
-    lr.type = l->type;
+    lr.kind = l->kind;
     lr.position = l->object().position();
     lr.direction = l->object().forward();
     lr.color = l->color;

@@ -60,7 +60,7 @@ struct DrawRecord {
 struct LightRecord {
   ComponentHandle light;
   std::string objectName;
-  LightType type = LightType::Point;
+  LightKind kind = LightKind::Point;
   Vec3 position{0.0f};
   Vec3 direction{0.0f, 0.0f, 1.0f};
   Color color{1.0f};

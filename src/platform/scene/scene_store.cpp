@@ -311,17 +311,32 @@ void SceneBuilder::addAssets(const Json& assets) {
     impl_->error("assets", "must be an object of kinds");
     return;
   }
+  // Assets may name each other (a material its shader and textures) in any order: load
+  // what loads, then retry the rest while a round makes progress.
+  struct Pending {
+    std::string kind, name;
+    const Json* desc;
+    std::string error;
+  };
+  std::vector<Pending> pending;
   for (auto k = assets.begin(); k != assets.end(); ++k) {
     if (!k.value().is_object()) {
       impl_->error("assets." + k.key(), "must be an object of named assets");
       continue;
     }
-    for (auto a = k.value().begin(); a != k.value().end(); ++a) {
-      std::string err;
-      if (!impl_->engine.assets().load(k.key(), a.key(), a.value(), err))
-        impl_->error("asset " + k.key() + " '" + a.key() + "'", err);
-    }
+    for (auto a = k.value().begin(); a != k.value().end(); ++a) pending.push_back({k.key(), a.key(), &a.value(), {}});
   }
+  for (bool progress = true; progress && !pending.empty();) {
+    progress = false;
+    std::vector<Pending> failed;
+    for (auto& p : pending) {
+      p.error.clear();
+      if (impl_->engine.assets().load(p.kind, p.name, *p.desc, p.error)) progress = true;
+      else failed.push_back(std::move(p));
+    }
+    pending = std::move(failed);
+  }
+  for (auto& p : pending) impl_->error("asset " + p.kind + " '" + p.name + "'", p.error);
 }
 
 void SceneBuilder::addObjects(const Json& objects, bool asTemplates) {
