@@ -116,7 +116,8 @@ void Input::setMap(InputMap map) {
 
 const Touch& Input::touch(int index) const {
   assert(index >= 0 && index < touchCount() && "touch index out of range");
-  return touches_[static_cast<size_t>(index)];
+  static const Touch none{};
+  return index >= 0 && index < touchCount() ? touches_[static_cast<size_t>(index)] : none;
 }
 
 void Input::frameBegin() {
@@ -448,7 +449,9 @@ void Input::sendPointerEvents() {
 
 Input& installInput(Engine& engine) {
   if (Input* existing = engine.module<Input>()) return *existing;
-  return engine.addModule(std::make_unique<Input>(engine));
+  Input& input = engine.addModule(std::make_unique<Input>(engine));
+  input.setSceneQueries(makeCameraAndPhysicsQueries(engine));
+  return input;
 }
 
 }  // namespace platform

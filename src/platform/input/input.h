@@ -101,7 +101,8 @@ struct InputBinding {
 struct InputMap {
   std::vector<InputBinding> bindings;
   // "Horizontal", "Vertical" (WASD and arrows), "Mouse X", "Mouse Y", "Fire1" (left button,
-  // left ctrl), "Fire2" (right button, left alt), "Fire3" (middle button, left shift),
+  // left ctrl), "Fire2" (right button, left alt), "Fire3" (middle button; not left shift,
+  // which the player holds to run),
   // "Jump" (space).
   static InputMap defaults();
   // Rows from JSON: [{"name": "Fire1", "positive": "mouse 0", "altPositive": "left ctrl"}, ...]
@@ -174,8 +175,8 @@ public:
   ObjectRef hoveredObject() const { return hovered_; }
   ObjectRef pressedObject() const { return pressed_; }
 
-  // The camera-and-physics queries pointer events and the script's named targets need;
-  // replaceable in tests.
+  // The camera-and-physics queries pointer events and the script's named targets need.
+  // installInput sets makeCameraAndPhysicsQueries; tests may put in their own.
   class SceneQueries {
   public:
     virtual ~SceneQueries() = default;
@@ -215,7 +216,14 @@ private:
   mutable std::unordered_set<std::string> warned_;
 };
 
-// Adds the Input module (no source yet: nothing is pressed until one is set).
+// The main camera's ray through the pointer against the PhysicsWorld module's colliders on
+// the camera's culling mask (triggers included, "Ignore Raycast" left out); named objects
+// are aimed at through the middle of their first enabled collider. Without a main camera or
+// a PhysicsWorld nothing is hit.
+std::unique_ptr<Input::SceneQueries> makeCameraAndPhysicsQueries(Engine& engine);
+
+// Adds the Input module with the camera-and-physics queries (no source yet: nothing is
+// pressed until one is set).
 Input& installInput(Engine& engine);
 
 // ---- the input script (`--input FILE`) ---------------------------------------------------
@@ -243,8 +251,9 @@ Input& installInput(Engine& engine);
 //
 // "tap", "swipe" and "touches" are fingers: "finger" picks the id (default: the lowest free
 // one) and "cancel": true ends them as Canceled. "click", "drag", "hold" with a button and
-// "move" are the mouse; a script with any mouse action runs with a mouse present, otherwise
-// it behaves like a touch screen and the primary finger is the pointer.
+// "move" are the mouse; a script with any mouse action runs with a mouse present (its taps are
+// then plain touches that move no pointer, and a warning says so), otherwise it behaves like
+// a touch screen and the primary finger is the pointer.
 
 struct ScriptPoint {
   enum class Kind { Pixels, Viewport, Gui, Object };

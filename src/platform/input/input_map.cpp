@@ -44,7 +44,7 @@ InputMap InputMap::defaults() {
       pointer("Mouse Y", S::PointerY),
       button("Fire1", "mouse 0", "left ctrl"),
       button("Fire2", "mouse 1", "left alt"),
-      button("Fire3", "mouse 2", "left shift"),
+      button("Fire3", "mouse 2", ""),
       button("Jump", "space", ""),
   };
   return m;

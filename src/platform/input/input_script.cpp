@@ -188,6 +188,13 @@ public:
   ScriptedSource(Engine& engine, std::vector<InputAction> actions) : engine_(engine), actions_(std::move(actions)) {
     started_.assign(actions_.size(), false);
     mouse_ = std::any_of(actions_.begin(), actions_.end(), isMouseAction);
+    auto finger = std::find_if(actions_.begin(), actions_.end(), [](const InputAction& a) {
+      return a.kind == InputAction::Kind::Tap || a.kind == InputAction::Kind::Swipe || a.kind == InputAction::Kind::Touches;
+    });
+    if (mouse_ && finger != actions_.end())
+      engine_.log().warning("input script line " + std::to_string(finger->line) +
+                            ": touches in a script with mouse actions do not move the pointer or press objects "
+                            "(a mouse is present)");
   }
 
   void sample(InputFrame& frame, double time) override {
