@@ -479,6 +479,26 @@ TEST(GuiText, LinesAndAlignment) {
   }
 }
 
+TEST_F(GuiFixture, SkinsAreAssetsWithTexturesByName) {
+  auto panelTexture = std::make_shared<PlainTexture>(8, 8);
+  panelTexture->setName("panel");
+  engine.assets().add(Texture::kAssetKind, panelTexture);
+  std::string err;
+  auto asset = engine.assets().load(GuiSkin::kAssetKind, "menu",
+                                    nlohmann::json::parse(R"({"box": {"normal": {"background": "panel"}}})"), err);
+  auto skin = std::dynamic_pointer_cast<GuiSkin>(asset);
+  ASSERT_TRUE(skin) << err;
+  EXPECT_EQ(skin->name(), "menu");
+  panel("Menu", [&](Gui& g) {
+    g.setSkin(skin);
+    g.box(Rect{0, 0, 50, 50});
+  });
+  engine.runFrame(1.0f / 60);
+  ASSERT_EQ(gui.drawList().size(), 1u);
+  EXPECT_EQ(gui.drawList()[0].kind, GuiDrawCommand::Kind::Texture);
+  EXPECT_EQ(gui.drawList()[0].texture, panelTexture);
+}
+
 TEST(GuiSkins, FromJson) {
   auto tex = std::make_shared<PlainTexture>(4, 4);
   auto find = [&](const std::string& n) -> std::shared_ptr<Texture> { return n == "panel" ? tex : nullptr; };
