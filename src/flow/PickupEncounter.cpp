@@ -28,7 +28,11 @@ void PickupEncounter::update() {
 
 void PickupEncounter::takeAway() {
   setFilter(false);
-  playOn(audioEnter, pickSound);
+  // The reach step repeats every frame while the player stays in range; restarting the pick
+  // sound each time would hold it at its first frame, so a pick sound already under way
+  // plays on.
+  platform::AudioSource* s = audioEnter.get();
+  if (!(s && s->clip() == pickSound && s->isPlaying())) playOn(audioEnter, pickSound);
   engine().destroy(thisObject);
 }
 

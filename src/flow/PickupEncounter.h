@@ -2,7 +2,8 @@
 // An encounter that ends by taking the figure away with a sound: the filter goes off,
 // `audioEnter` plays `pickSound` and `thisObject` is destroyed. The reach members do that
 // when the player comes within their radius (every frame while in range and the component
-// still exists) and keep the filter on otherwise.
+// still exists) and keep the filter on otherwise; a pick sound already playing is not
+// started again.
 
 #include <memory>
 #include <optional>

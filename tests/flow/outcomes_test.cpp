@@ -205,6 +205,18 @@ TEST_F(Encounters, PickupsTakeTheFigureAwayAtOrBelowTheirRadius) {
   }
 }
 
+TEST_F(Encounters, StayingInReachDoesNotRestartThePickSound) {
+  // The figure lives elsewhere than the component, so the reach step runs on every frame.
+  place("SLDesr", 1, Json{{"thisObject", {{"object", "Figure"}}}, {"pickSound", "Pick"},
+                          {"audioEnter", {{"object", "EnterSound"}}}});
+  frames(1);
+  ASSERT_TRUE(source("EnterSound")->isPlaying());
+  seconds(0.5);
+  EXPECT_TRUE(source("EnterSound")->isPlaying());
+  EXPECT_NEAR(source("EnterSound")->time(), 0.5f, 0.05f);
+  EXPECT_FALSE(filter()->enabled());
+}
+
 TEST_F(Encounters, SLDesr2ScaresForTenSecondsWhateverTheDistance) {
   place("SLDesr2", 1000,
         Json{{"thisObject", {{"object", "Figure"}}}, {"pickSound", "Pick"}, {"audioEnter", {{"object", "EnterSound"}}},
