@@ -100,6 +100,23 @@ TEST_F(NavScene, SettingsSectionOfTheSceneFileIsRead) {
   EXPECT_NEAR(edge->position.x, 9.0f, 0.3f);
 }
 
+TEST_F(NavScene, MarkersTakeTheBoxColliderAndFollowRotationAndScale) {
+  // A floor half as big as its collider says, scaled up twice; a wall lying along x, turned
+  // to stand along z; a marker with nothing to measure.
+  load(Json::array(
+      {{{"name", "Floor"}, {"position", {0, -0.1, 0}}, {"scale", {2, 1, 2}},
+        {"components", Json::array({{{"type", "BoxCollider"}, {"size", {10, 0.2, 10}}}, {{"type", "NavWalkable"}}})}},
+       {{"name", "Wall"}, {"position", {0, 1.5, 0}}, {"rotation", {0, 90, 0}},
+        {"components", Json::array({{{"type", "BoxCollider"}, {"size", {12, 3, 1}}}, {{"type", "NavObstacle"}}})}},
+       {{"name", "Nothing"}, {"components", Json::array({{{"type", "NavWalkable"}}})}}}));
+  ASSERT_TRUE(nav->hasMesh());
+  EXPECT_TRUE(nav->samplePosition({9, 0, 9}, 0.5f));  // the scaled floor reaches 10 m out
+  NavPath p = nav->calculatePath({-5, 0, 0}, {5, 0, 0});
+  EXPECT_EQ(p.status, NavPathStatus::Complete);
+  EXPECT_GT(p.length(), 16.0f);  // round the wall's ends at z = +-6
+  EXPECT_EQ(warnings("NavWalkable on \"Nothing\" has no size and no BoxCollider"), 1);
+}
+
 TEST_F(NavScene, AgentWalksItsObjectAndStopsWithinStoppingDistance) {
   load(Json::array({slab("Floor", -10, 10, -10, 10), wall("Wall", -0.5f, 0.5f, -6, 6),
                     agent("Walker", {-6, 0, 0}, {{"stoppingDistance", 1.0}, {"baseOffset", 1.0}})}));
