@@ -87,6 +87,8 @@ public:
   std::optional<NavHit> samplePosition(Vec3 p, float maxDistance, int areaMask) const;
   // Corners of the straightened path through `polys` from `start` to `end`; their length.
   float straightPathLength(Vec3 start, Vec3 end, const dtPolyRef* polys, int count) const;
+  // Room for kMaxPathPolys polygon references, for one query at a time.
+  dtPolyRef* pathScratch() { return polys_.data(); }
 
 private:
   NavMesh() = default;

@@ -150,21 +150,20 @@ NavPathStatus AgentMotion::setDestination(Vec3 target) {
     if (!onLink_) corridor_.reset(corridor_.getFirstPoly(), corridor_.getPos());
     return status_;
   }
-  static thread_local std::vector<dtPolyRef> polys(NavMesh::kMaxPathPolys);
+  dtPolyRef* polys = mesh_->pathScratch();
   int n = 0;
-  dtStatus st = mesh_->query().findPath(corridor_.getFirstPoly(), endRef, corridor_.getPos(), &end.x, &f, polys.data(),
-                                        &n, NavMesh::kMaxPathPolys);
+  dtStatus st = mesh_->query().findPath(corridor_.getFirstPoly(), endRef, corridor_.getPos(), &end.x, &f, polys, &n,
+                                        NavMesh::kMaxPathPolys);
   if (dtStatusFailed(st) || n == 0) {
     if (!onLink_) corridor_.reset(corridor_.getFirstPoly(), corridor_.getPos());
     return status_;
   }
-  bool partial = (st & DT_PARTIAL_RESULT) || polys[static_cast<size_t>(n - 1)] != endRef;
+  bool partial = (st & DT_PARTIAL_RESULT) || polys[n - 1] != endRef;
   if (partial) {
     float c[3];
-    if (dtStatusSucceed(mesh_->query().closestPointOnPoly(polys[static_cast<size_t>(n - 1)], &end.x, c, nullptr)))
-      end = toVec(c);
+    if (dtStatusSucceed(mesh_->query().closestPointOnPoly(polys[n - 1], &end.x, c, nullptr))) end = toVec(c);
   }
-  corridor_.setCorridor(&end.x, polys.data(), n);
+  corridor_.setCorridor(&end.x, polys, n);
   hasPath_ = true;
   status_ = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
   prevLinkDistance_ = -1;
@@ -202,7 +201,6 @@ void AgentMotion::pathCorners(std::vector<Vec3>& out) const {
     if (linkTravelled_ < glm::distance(linkFrom_, linkStart_)) out.push_back(linkStart_);
     from = linkEnd_;
   }
-  NavPath p;
   std::vector<float> verts(NavMesh::kMaxCorners * 3);
   std::vector<unsigned char> flags(NavMesh::kMaxCorners);
   int nc = 0;
@@ -462,8 +460,7 @@ void AgentStepper::step(const std::vector<AgentMotion*>& agents, float dt) {
         if (j == i || !work_[j].active) continue;
         const AgentMotion& b = *agents[j];
         if (b.params.avoidancePriority > a.params.avoidancePriority) continue;
-        Vec3 other = work_[j].moving ? b.position : b.position;
-        Vec3 d = flat(w.next - other);
+        Vec3 d = flat(w.next - b.position);
         float minDist = r + b.params.radius;
         float dist = glm::length(d);
         if (dist >= minDist || std::abs(b.position.y - a.position.y) > a.params.height) continue;

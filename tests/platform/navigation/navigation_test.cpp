@@ -280,6 +280,22 @@ TEST_F(NavScene, DisabledAgentIgnoresDestinationsAndStartsAfreshWhenEnabled) {
   EXPECT_GT(a.object().position().x, -4.0f);
 }
 
+TEST_F(NavScene, AgentAddedAtRunTimeWalksAtOnceAndRemovedItStops) {
+  load(Json::array({slab("Floor", -10, 10, -10, 10)}));
+  SceneObject* monster = engine.createObject("Monster");
+  monster->setPosition({-5, 0, 2});
+  auto* a = monster->addComponent<NavMeshAgent>();
+  ASSERT_TRUE(a->setDestination({5, 0, 2}));
+  EXPECT_NEAR(a->remainingDistance(), 10.0f, 0.05f);
+  engine.runSeconds(1.0);
+  EXPECT_GT(monster->position().x, -4.0f);
+  monster->removeComponent(a);  // at the end of this frame, which it still walks
+  engine.runFrame(kDt);
+  float x = monster->position().x;
+  engine.runSeconds(1.0);
+  EXPECT_EQ(monster->position().x, x);
+}
+
 TEST_F(NavScene, EachSceneGetsItsOwnMesh) {
   load(Json::array({slab("Floor", -10, 10, -10, 10)}));
   ASSERT_TRUE(nav->hasMesh());
