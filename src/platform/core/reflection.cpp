@@ -227,6 +227,23 @@ FieldType FieldCodec<int>::make() {
   return t;
 }
 
+FieldType FieldCodec<uint32_t>::make() {
+  FieldType t = detail::simpleType<uint32_t>(ValueKind::Int, "uint32");
+  t.toJson = [](const void* p) { return Json(*static_cast<const uint32_t*>(p)); };
+  t.fromJson = [](void* p, const Json& j, RefContext& ctx, const std::string& w) {
+    if (j.is_number_integer()) {
+      int64_t v = j.get<int64_t>();
+      if (v == -1 || (v >= 0 && v <= 0xffffffffll)) {
+        *static_cast<uint32_t*>(p) = static_cast<uint32_t>(v);
+        return true;
+      }
+    }
+    ctx.error(w, "expected a mask from 0 to 4294967295 (or -1 for all), got " + detail::jsonTypeName(j));
+    return false;
+  };
+  return t;
+}
+
 FieldType FieldCodec<float>::make() {
   FieldType t = detail::simpleType<float>(ValueKind::Float, "float");
   t.toJson = [](const void* p) {

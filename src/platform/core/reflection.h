@@ -264,6 +264,11 @@ template <>
 struct FieldCodec<int> {
   static FieldType make();
 };
+// Bit masks (layer masks): a non-negative integer up to 0xffffffff, or -1 for all bits.
+template <>
+struct FieldCodec<uint32_t> {
+  static FieldType make();
+};
 template <>
 struct FieldCodec<float> {
   static FieldType make();

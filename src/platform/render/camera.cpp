@@ -22,13 +22,13 @@ std::vector<std::pair<std::string, RenderingPath>> enumValues(RenderingPath*) {
 }
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
-  // TODO(core): cullingMask joins the table once reflection has a uint32_t codec.
   t.field("fieldOfView", &Camera::fieldOfView)
       .field("nearClipPlane", &Camera::nearClipPlane)
       .field("farClipPlane", &Camera::farClipPlane)
       .field("orthographic", &Camera::orthographic)
       .field("orthographicSize", &Camera::orthographicSize)
       .field("rect", &Camera::rect)
+      .field("cullingMask", &Camera::cullingMask)
       .field("depth", &Camera::depth)
       .field("clearFlags", &Camera::clearFlags)
       .field("backgroundColor", &Camera::backgroundColor)

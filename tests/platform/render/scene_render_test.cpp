@@ -20,7 +20,7 @@ const char* kScene = R"({
   "objects": [
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, 0], "components": [
       {"type": "Camera", "fieldOfView": 50, "clearFlags": "SolidColor", "backgroundColor": [1, 1, 1, 1],
-       "depthTextureMode": 1, "rect": {"x": 0, "y": 0, "width": 1, "height": 1}}
+       "depthTextureMode": 1, "cullingMask": 4294966783, "rect": {"x": 0, "y": 0, "width": 1, "height": 1}}
     ]},
     {"name": "Cover", "position": [0, 1, 4], "components": [
       {"type": "MeshFilter", "mesh": "Cube"},
@@ -44,6 +44,7 @@ TEST(SceneRender, ComponentsAndAssetsLoadFromASceneAndDraw) {
   EXPECT_FLOAT_EQ(cam->fieldOfView, 50);
   EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
   EXPECT_EQ(cam->depthTextureMode, kDepthTextureDepth);
+  EXPECT_EQ(cam->cullingMask, ~(1u << 9));
 
   auto* cover = engine.find("Cover")->getComponent<MeshRenderer>();
   auto mat = engine.assets().get<Material>("coverMat");
