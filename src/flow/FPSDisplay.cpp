@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/device/device.h"
 #include "platform/gui/gui.h"
 
 namespace game {
@@ -31,11 +30,10 @@ std::string FPSDisplay::label(float seconds) {
 
 void FPSDisplay::onGui() {
   auto* gui = engine().module<platform::Gui>();
-  auto* device = engine().module<platform::Device>();
-  if (!gui || !device) return;
-  const int w = device->screenWidth();
-  const int h = device->screenHeight();
-  platform::GuiStyle style = platform::GuiSkin::defaultSkin()->label;
+  if (!gui) return;
+  const int w = static_cast<int>(gui->screenSize().x);
+  const int h = static_cast<int>(gui->screenSize().y);
+  platform::GuiStyle style;  // a bare style: no padding, so the text sits in the corner
   style.alignment = platform::TextAnchor::UpperLeft;
   style.fontSize = (h * 5) / 100;
   // Every component above 1: the GUI clamps it to opaque white.

@@ -3,6 +3,7 @@
 #include "flow/QualityManager.h"
 #include "flow/ShaderDatabase.h"
 #include "platform/render/render.h"
+#include "platform/scene/scene_store.h"
 #include "platform/render/renderer.h"
 #include "quality_fx_standins.h"
 
