@@ -165,10 +165,22 @@ Camera* Camera::main(Engine& engine) {
 
 std::vector<Camera*> Camera::all(Engine& engine) {
   std::vector<Camera*> out;
-  for (Camera* c : engine.findComponents<Camera>())
-    if (c->isActiveAndEnabled()) out.push_back(c);
+  if (Renderer* r = engine.module<Renderer>()) {
+    out = r->cameras();
+  } else {
+    for (Camera* c : engine.findComponents<Camera>())
+      if (c->isActiveAndEnabled() && !c->object().isTemplate()) out.push_back(c);
+  }
   std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return out;
+}
+
+void Camera::onCreate() {
+  if (Renderer* r = engine().module<Renderer>()) r->add(this);
+}
+
+void Camera::onDestroy() {
+  if (Renderer* r = engine().module<Renderer>()) r->remove(this);
 }
 
 }  // namespace platform

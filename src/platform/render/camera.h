@@ -114,8 +114,11 @@ public:
 
   // ---- finding ----
   static Camera* main(Engine& engine);
-  // Every active, enabled camera, in drawing order (depth, then scene order).
+  // Every active, enabled camera, in drawing order (depth, then creation order).
   static std::vector<Camera*> all(Engine& engine);
+
+  void onCreate() override;
+  void onDestroy() override;
 
 private:
   std::optional<Mat4> viewOverride_;

@@ -60,6 +60,10 @@ Renderer::~Renderer() {
 // ---- frame phases -----------------------------------------------------------------------
 
 void Renderer::frameBegin() {
+  for (auto& f : frames_) {
+    f.draws.clear();
+    spareDraws_.push_back(std::move(f.draws));
+  }
   frames_.clear();
   screen().clearOperations();
   activeTarget_ = nullptr;
@@ -146,6 +150,10 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
   int64_t frame = engine_.time().frameCount;
 
   CameraRender rec;
+  if (!spareDraws_.empty()) {
+    rec.draws = std::move(spareDraws_.back());
+    spareDraws_.pop_back();
+  }
   rec.camera = camHandle;
   rec.cameraName = camera.object().name();
   rec.frame = frame;
@@ -293,7 +301,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       int subs = mesh->subMeshCount();
       for (size_t i = 0; i < mr->materials.size(); ++i) {
         if (!mr->materials[i]) continue;
-        DrawRecord d = base;
+        DrawRecord d = i + 1 == mr->materials.size() ? std::move(base) : base;
         d.kind = DrawRecord::Kind::Mesh;
         d.mesh = mesh;
         d.submesh = std::min<int>(static_cast<int>(i), subs - 1);
@@ -303,7 +311,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       }
     } else if (auto* lr = as<LineRenderer>(r)) {
       if (lr->positions.size() < 2 || lr->materials.empty() || !lr->materials[0]) continue;
-      DrawRecord d = base;
+      DrawRecord d = std::move(base);
       d.kind = DrawRecord::Kind::Line;
       d.points = lr->worldPositions();
       d.startWidth = lr->startWidth;
@@ -312,7 +320,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       d.queue = d.material.renderQueue;
       rec.draws.push_back(std::move(d));
     } else if (auto* tm = as<TextMesh>(r)) {
-      DrawRecord d = base;
+      DrawRecord d = std::move(base);
       d.kind = DrawRecord::Kind::Text;
       d.text = tm->text;
       auto m = !tm->materials.empty() && tm->materials[0] ? tm->materials[0] : (tm->font ? tm->font->material : nullptr);
@@ -345,12 +353,27 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       if (auto* p = as<ParticleEmitter>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particleCount(), p->material);
   }
 
-  // Opaque front to back, transparent back to front, each within its queue.
-  std::stable_sort(rec.draws.begin(), rec.draws.end(), [](const DrawRecord& a, const DrawRecord& b) {
+  // Opaque front to back, transparent back to front, each within its queue. Sorting keys
+  // and moving each record once is cheaper than sorting the records themselves.
+  struct Key {
+    int queue;
+    float distance;
+    size_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(rec.draws.size());
+  for (size_t i = 0; i < rec.draws.size(); ++i) keys.push_back({rec.draws[i].queue, rec.draws[i].distance, i});
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.queue <= kQueueOpaqueLast) return a.distance < b.distance;
     return a.distance > b.distance;
   });
+  std::vector<DrawRecord>& sorted = sortScratch_;
+  sorted.clear();
+  sorted.reserve(rec.draws.size());
+  for (auto& k : keys) sorted.push_back(std::move(rec.draws[k.index]));
+  std::swap(rec.draws, sorted);
+  sorted.clear();
 }
 
 void Renderer::runHooks(Camera& camera, RenderTexture* target, CameraRender& recRef, size_t sceneIndex) {
@@ -548,6 +571,15 @@ void Renderer::add(ParticleSystem* p) { addHandle(systems_, p); }
 void Renderer::remove(ParticleSystem* p) { removeHandle(systems_, p); }
 void Renderer::add(ParticleEmitter* p) { addHandle(emitters_, p); }
 void Renderer::remove(ParticleEmitter* p) { removeHandle(emitters_, p); }
+void Renderer::add(Camera* c) { addHandle(cameras_, c); }
+void Renderer::remove(Camera* c) { removeHandle(cameras_, c); }
+std::vector<Camera*> Renderer::cameras() const {
+  std::vector<Camera*> out;
+  for (auto h : cameras_)
+    if (auto* c = as<Camera>(h.get()); c && !c->isDestroyed() && c->isActiveAndEnabled() && !c->object().isTemplate())
+      out.push_back(c);
+  return out;
+}
 void Renderer::add(Light* l) { addHandle(lights_, l); }
 void Renderer::remove(Light* l) { removeHandle(lights_, l); }
 void Renderer::addScreenElement(Component* c) { addHandle(screenElements_, c); }

@@ -205,6 +205,10 @@ public:
   void remove(ParticleSystem* p);
   void add(ParticleEmitter* p);
   void remove(ParticleEmitter* p);
+  void add(Camera* c);
+  void remove(Camera* c);
+  // Active, enabled cameras in creation order (Camera::all sorts them by depth).
+  std::vector<Camera*> cameras() const;
   void add(Light* l);
   void remove(Light* l);
   void addScreenElement(Component* c);  // ScreenText, ScreenTexture
@@ -225,6 +229,10 @@ private:
 
   Engine& engine_;
   std::vector<CameraRender> frames_;
+  // Draw lists of earlier frames, emptied but keeping their capacity (a level's draw list
+  // is large enough that fresh allocations every frame show in the profile).
+  std::vector<std::vector<DrawRecord>> spareDraws_;
+  std::vector<DrawRecord> sortScratch_;
   std::shared_ptr<RenderTexture> screen_;
   bool invertCulling_ = false;
   int qualityLevel_ = 5;
@@ -243,6 +251,7 @@ private:
   std::vector<ComponentHandle> systems_;
   std::vector<ComponentHandle> emitters_;
   std::vector<ComponentHandle> lights_;
+  std::vector<ComponentHandle> cameras_;
   std::vector<ComponentHandle> screenElements_;
   Random particleRandom_;
   int renderDepth_ = 0;  // nested camera renders (a render inside a will-render call)
