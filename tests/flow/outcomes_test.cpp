@@ -94,9 +94,8 @@ TEST_F(Outcomes, WDOpensChapterTwoBeforeItsWait) {
   EXPECT_EQ(prefs().getInt("NewGlavaII"), 1);
   EXPECT_EQ(current(), "stage");
   seconds(3.1);
-  ASSERT_FALSE(order.empty());
-  EXPECT_EQ(order.front(), "pref NewGlavaII");
-  EXPECT_EQ(order.back(), "scene selectlevel2");
+  // A run starts on every frame in range, but the store is written once, not every frame.
+  EXPECT_EQ(order, (std::vector<std::string>{"pref NewGlavaII", "scene selectlevel2"}));
 }
 
 TEST_F(Outcomes, TheFirstRunDecidesEvenIfThePlayerLeavesAgain) {
