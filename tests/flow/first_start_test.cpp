@@ -1,0 +1,90 @@
+// The built game, headless, playing the scripted first start and then a later start on the
+// store the first one left: the scenes it goes through and the keys it stores.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+struct Played {
+  int exitCode = -1;
+  std::vector<std::string> scenes;  // in load order
+  std::vector<std::string> writes;  // "key=value", in write order
+  std::vector<std::string> problems;  // warnings and errors logged
+};
+
+class FirstStart : public ::testing::Test {
+protected:
+  fs::path dir;
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("cogmarch-first-start-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path prefsFile() const { return dir / "prefs.json"; }
+
+  Played play(const std::string& script, double seconds, const std::string& label) {
+    fs::path events = dir / (label + ".jsonl");
+    std::string cmd = std::string("\"") + COGMARCH_GAME_EXE + "\" --headless --prefs \"" + prefsFile().string() +
+                      "\" --input \"" + (fs::path(COGMARCH_CONTENT_DIR) / "input" / script).string() +
+                      "\" --events \"" + events.string() + "\" --seconds " + std::to_string(seconds) + " > \"" +
+                      (dir / (label + ".log")).string() + "\" 2>&1";
+    Played run;
+    run.exitCode = std::system(cmd.c_str());
+    std::ifstream in(events);
+    std::string line;
+    while (std::getline(in, line)) {
+      Json e = Json::parse(line);
+      const std::string kind = e.value("kind", "");
+      if (kind == "scene") run.scenes.push_back(e.value("name", ""));
+      if (kind == "pref") run.writes.push_back(e.value("key", "*") + "=" + std::to_string(e.value("value", 0)));
+      if (kind == "log" && e.value("level", "") != "log") run.problems.push_back(e.value("text", ""));
+    }
+    return run;
+  }
+
+  Json storedKeys() const {
+    std::ifstream in(prefsFile());
+    return in ? Json::parse(in) : Json();
+  }
+};
+
+TEST_F(FirstStart, WalksFromTheLanguageChoiceThroughChapterOneAndLaterStartsAtTheMenu) {
+  Played first = play("first_start.jsonl", 78, "first");
+  ASSERT_EQ(first.exitCode, 0);
+  EXPECT_TRUE(first.problems.empty()) << first.problems.front();
+  // The prologue "pr" leads into level 1 with the same loader as the scene "Load1".
+  EXPECT_EQ(first.scenes, (std::vector<std::string>{"Boot", "Intro", "MainMenu", "selectlevel", "pr", "1", "Load2", "2",
+                                                    "Load3", "Level", "Load4", "Level0-a", "Load5", "Level1", "Load6",
+                                                    "Level2", "LoadWin", "Win", "selectlevel2", "selectlevel", "Load3"}));
+  // Each key once, in the order the player earned it; the language first.
+  EXPECT_EQ(first.writes, (std::vector<std::string>{"NewLengiu=2", "NewStart=1", "NewLevel2Save=1", "NewLevel3Save=1",
+                                                    "NewLevel4Save=1", "NewLevel5Save=1", "NewContinue=1",
+                                                    "NewLevel6Save=1", "NewGlavaII=1"}));
+  EXPECT_EQ(storedKeys(), (Json{{"NewContinue", 1}, {"NewGlavaII", 1}, {"NewLengiu", 2}, {"NewLevel2Save", 1},
+                                {"NewLevel3Save", 1}, {"NewLevel4Save", 1}, {"NewLevel5Save", 1}, {"NewLevel6Save", 1},
+                                {"NewStart", 1}}));
+
+  // A later start: no language scene; the options change only the language; Continue is open.
+  Played later = play("later_start.jsonl", 16, "later");
+  ASSERT_EQ(later.exitCode, 0);
+  EXPECT_TRUE(later.problems.empty()) << later.problems.front();
+  EXPECT_EQ(later.scenes, (std::vector<std::string>{"Boot", "MainMenu", "Options", "Options", "MainMenu", "Continue"}));
+  EXPECT_EQ(later.writes, (std::vector<std::string>{"NewLengiu=1"}));
+  EXPECT_EQ(storedKeys()["NewLengiu"], 1);
+  EXPECT_EQ(storedKeys()["NewStart"], 1);
+}
+
+}  // namespace
