@@ -79,10 +79,7 @@ Device::Device(Engine& engine) : engine_(engine) {
 
 Device::~Device() { reapOpeners(); }
 
-void Device::frameEnd() {
-  reapOpeners();
-  if (engine_.quitRequested()) notifyQuit();
-}
+void Device::frameEnd() { reapOpeners(); }
 
 void Device::setScreenSize(int width, int height) {
   if (width <= 0 || height <= 0) {

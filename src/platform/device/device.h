@@ -63,7 +63,7 @@ public:
   explicit Device(Engine& engine);
   ~Device() override;
 
-  int order() const override { return -100; }  // before every other module in each phase
+  int order() const override { return -100; }  // early in each phase (after input)
   void frameEnd() override;
 
   // ---- screen ----
@@ -108,10 +108,11 @@ public:
   // recorder); it receives the address as its only argument.
   void setOpener(std::string program) { opener_ = std::move(program); }
 
-  // Ends the run after this frame; components hear onApplicationQuit once, at that end.
+  // Ends the run after this frame (the executable stops and calls notifyQuit).
   void quit();
-  // Sends onApplicationQuit to every component now, once per run (the executable calls it
-  // when it stops for any reason; quit() leads here by itself).
+  // Sends onApplicationQuit to every component of every active object, disabled ones
+  // included, once per run; later calls do nothing. The executable calls it when it stops
+  // for any reason.
   void notifyQuit();
   bool quitNotified() const { return quitNotified_; }
 
