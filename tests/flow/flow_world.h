@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "flow/FadeInOut.h"
@@ -38,23 +40,32 @@ inline const std::vector<std::string>& sceneNames() {
   return names;
 }
 
-inline fs::path contentDir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("cogmarch-flow-" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d / "scenes");
+// Made once per test process and removed when it exits.
+struct ContentDir {
+  fs::path path;
+  ContentDir() {
+    path = fs::temp_directory_path() / ("cogmarch-flow-" + std::to_string(::getpid()));
+    fs::remove_all(path);
+    fs::create_directories(path / "scenes");
     Json project;
     project["scenes"] = Json::array();
     int i = 0;
     for (const auto& n : sceneNames()) {
       std::string file = "s" + std::to_string(i++);
       project["scenes"].push_back(Json{{"name", n}, {"file", file + ".json"}});
-      std::ofstream(d / "scenes" / (file + ".json")) << R"({"objects": []})";
+      std::ofstream(path / "scenes" / (file + ".json")) << R"({"objects": []})";
     }
-    std::ofstream(d / "project.json") << project.dump();
-    return d;
-  }();
-  return dir;
+    std::ofstream(path / "project.json") << project.dump();
+  }
+  ~ContentDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+inline fs::path contentDir() {
+  static const ContentDir dir;
+  return dir.path;
 }
 
 // The time step of every flow test.
