@@ -289,6 +289,8 @@ void PhysicsCore::makeSingle(SimObject& s, ColliderProxy& p) {
     case SimKind::Trigger:
       co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
       co->setUserIndex(kTagTrigger);
+      // Like Bullet's own static bodies: no per-step bounds update, no work against sleepers.
+      co->setActivationState(ISLAND_SLEEPING);
       break;
     case SimKind::Controller:
       co->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -298,6 +300,7 @@ void PhysicsCore::makeSingle(SimObject& s, ColliderProxy& p) {
     default:
       co->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
       co->setUserIndex(kTagStatic);
+      co->setActivationState(ISLAND_SLEEPING);
       break;
   }
   s.co = std::move(co);
@@ -768,8 +771,10 @@ void PhysicsCore::syncSim(SimObject& s) {
     }
     return;
   }
+  // Singles: the simulated object's object is the collider's own.
+  SceneObject& o = *s.object;
+  if (o.poseVersion() == s.colliders[0]->seenPose && o.layer() == s.layer) return;
   ColliderProxy& p = *s.colliders[0];
-  SceneObject& o = p.collider->object();
   if (o.poseVersion() != p.seenPose) {
     p.seenPose = o.poseVersion();
     if (o.lossyScale() != p.scale) {
@@ -779,11 +784,13 @@ void PhysicsCore::syncSim(SimObject& s) {
       Quat rot;
       colliderPose(p, pos, rot);
       if (pos != s.pos || rot != s.rot) {
+        if (s.kind == SimKind::Static) wakeBodiesIn(p.world.aabbMin, p.world.aabbMax);
         s.pos = pos;
         s.rot = rot;
         s.co->setWorldTransform(makeTransform(pos, rot));
         p.place(pos, rot);
         if (s.inWorld) world_->updateSingleAabb(s.co.get());
+        if (s.kind == SimKind::Static) wakeBodiesIn(p.world.aabbMin, p.world.aabbMax);
         p.mover = computeMover(o);
         bumpVersion(s);
       }
@@ -794,6 +801,19 @@ void PhysicsCore::syncSim(SimObject& s) {
     if (s.inWorld) world_->refreshBroadphaseProxy(s.co.get());
     bumpVersion(s);
   }
+}
+
+// Static colliders never wake what they touch in Bullet; one moved by code must wake the
+// sleeping bodies where it was and where it now is.
+void PhysicsCore::wakeBodiesIn(Vec3 mn, Vec3 mx) {
+  struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      SimObject* s = simOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+      if (s && s->kind == SimKind::Body && !s->rigid()->isActive()) s->rigid()->activate(true);
+      return true;
+    }
+  } waker;
+  broadphase_->aabbTest(toBt(mn - Vec3(0.05f)), toBt(mx + Vec3(0.05f)), waker);
 }
 
 void PhysicsCore::syncFromObjects() {

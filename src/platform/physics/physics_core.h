@@ -143,6 +143,7 @@ public:
   // Re-reads which colliders move (bodies, controllers, agents): after a scene has loaded,
   // since an agent may come after its object's collider.
   void refreshAllMovers();
+  void optimizeBroadphase() { broadphase_->optimize(); }
   void queueForces(Rigidbody& b) { pendingForces_.push_back(Ref<Rigidbody>(&b)); }
   ColliderProxy* proxyOf(const Collider& c) const;
   SimObject* simOf(const Collider& c) const;
@@ -209,6 +210,7 @@ private:
   void refreshMovers(SceneObject& root);
   bool computeMover(const SceneObject& o) const;
   void syncSim(SimObject& s);
+  void wakeBodiesIn(Vec3 mn, Vec3 mx);
   void bumpVersion(SimObject& s);
   void applyPendingForces();
   void writeBack();

@@ -17,22 +17,23 @@ enum Phase { kEnter, kStay, kExit };
 bool alive(const ColliderProxy* p, uint32_t id) { return p && p->live && p->id == id; }
 
 // Calls `call` on every component of `o` as they are now, disabled ones included, while
-// `valid()` holds. Handlers may add, remove or destroy anything meanwhile.
+// `valid()` holds. Handlers may add, remove or destroy anything meanwhile: a component
+// destroyed or removed during the physics step is only marked, and freed at the end of the
+// frame, so the pointers taken here stay readable throughout.
 template <class Valid, class Call>
 void forComponents(SceneObject& o, Valid&& valid, Call&& call) {
-  ComponentHandle small[16];
-  std::vector<ComponentHandle> big;
+  Component* small[16];
+  std::vector<Component*> big;
   const size_t n = o.components().size();
-  ComponentHandle* hs = small;
+  Component** cs = small;
   if (n > 16) {
     big.resize(n);
-    hs = big.data();
+    cs = big.data();
   }
-  for (size_t i = 0; i < n; ++i) hs[i] = ComponentHandle(o.components()[i].get());
+  for (size_t i = 0; i < n; ++i) cs[i] = o.components()[i].get();
   for (size_t i = 0; i < n; ++i) {
     if (!valid()) return;
-    Component* c = hs[i].get();
-    if (c && !c->isDestroyed()) call(*c);
+    if (!cs[i]->isDestroyed()) call(*cs[i]);
   }
 }
 

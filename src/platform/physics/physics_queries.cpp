@@ -120,14 +120,13 @@ void walkRay(btDbvtBroadphase& bp, const RaySetup& ray, float maxDistance, bool 
   }
 }
 
-float boxDistanceSq(const btDbvtVolume& v, Vec3 c) {
-  float d = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    float lo = v.Mins()[i], hi = v.Maxs()[i];
-    float e = c[i] < lo ? lo - c[i] : (c[i] > hi ? c[i] - hi : 0.0f);
-    d += e * e;
-  }
-  return d;
+inline float boxDistanceSq(const btDbvtVolume& v, Vec3 c) {
+  const btVector3& mn = v.Mins();
+  const btVector3& mx = v.Maxs();
+  float ex = std::max({mn.x() - c.x, c.x - mx.x(), 0.0f});
+  float ey = std::max({mn.y() - c.y, c.y - mx.y(), 0.0f});
+  float ez = std::max({mn.z() - c.z, c.z - mx.z(), 0.0f});
+  return ex * ex + ey * ey + ez * ez;
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ void PhysicsWorld::sceneUnloading() { core_->setQuiet(true); }
 void PhysicsWorld::sceneLoaded() {
   core_->setQuiet(false);
   core_->refreshAllMovers();
+  // The level was inserted one object at a time; rebuild the trees the queries walk.
+  core_->optimizeBroadphase();
   // A scene may carry "settings": {"physics": {"gravity": [x, y, z], "ignoreLayerCollisions": [[a, b], ...]}}.
   Engine& e = core_->engine();
   const nlohmann::json& settings = e.scenes().settings();
