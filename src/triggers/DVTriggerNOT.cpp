@@ -1,0 +1,3 @@
+#include "triggers/DVTriggerNOT.h"
+
+COGMARCH_REGISTER(game::DVTriggerNOT)

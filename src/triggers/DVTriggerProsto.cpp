@@ -1,0 +1,3 @@
+#include "triggers/DVTriggerProsto.h"
+
+COGMARCH_REGISTER(game::DVTriggerProsto)

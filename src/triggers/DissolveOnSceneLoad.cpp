@@ -1,0 +1,14 @@
+#include "triggers/DissolveOnSceneLoad.h"
+
+#include "platform/render/material.h"
+
+namespace game {
+
+void DissolveOnSceneLoad::update() {
+  if (!dissolve) return;
+  if (auto m = ownMaterial()) advance(*m);
+}
+
+}  // namespace game
+
+COGMARCH_REGISTER(game::DissolveOnSceneLoad)

@@ -1,0 +1,3 @@
+#include "triggers/SP.h"
+
+COGMARCH_REGISTER(game::SP)

@@ -1,0 +1,3 @@
+#include "triggers/SP11.h"
+
+COGMARCH_REGISTER(game::SP11)

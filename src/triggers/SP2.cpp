@@ -1,0 +1,3 @@
+#include "triggers/SP2.h"
+
+COGMARCH_REGISTER(game::SP2)

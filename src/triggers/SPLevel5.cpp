@@ -1,0 +1,3 @@
+#include "triggers/SPLevel5.h"
+
+COGMARCH_REGISTER(game::SPLevel5)

@@ -1,0 +1,3 @@
+#include "triggers/Spa.h"
+
+COGMARCH_REGISTER(game::Spa)

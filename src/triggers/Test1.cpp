@@ -1,0 +1,3 @@
+#include "triggers/Test1.h"
+
+COGMARCH_REGISTER(game::Test1)

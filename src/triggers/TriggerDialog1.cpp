@@ -1,0 +1,3 @@
+#include "triggers/TriggerDialog1.h"
+
+COGMARCH_REGISTER(game::TriggerDialog1)
