@@ -1,5 +1,6 @@
 #pragma once
-// The level 2 button: open once "NewLevel2Save" is 1; then the object "Level2Locked" is removed at start, and a release loads "Load2".
+// The level 2 button: open once "NewLevel2Save" is 1; then the lock picture "Level2Locked"
+// is removed at start and a release loads "Load2".
 
 #include "flow/LevelButton.h"
 #include "flow/progress_keys.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The level 3 button: open once "NewLevel3Save" is 1; then the renderer of "Level3Locked" is switched on at start, and a release loads "Load3".
+// The level 3 button: open once "NewLevel3Save" is 1; then the renderer of "Level3Locked" is
+// switched on at start and a release loads "Load3".
 
 #include "flow/LevelButton.h"
 #include "flow/progress_keys.h"

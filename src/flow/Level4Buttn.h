@@ -1,5 +1,6 @@
 #pragma once
-// The level 4 button: open once "NewLevel4Save" is 1; then the renderer of "Level4Locked" is switched on at start, and a release loads "Load4".
+// The level 4 button: open once "NewLevel4Save" is 1; then the renderer of "Level4Locked" is
+// switched on at start and a release loads "Load4".
 
 #include "flow/LevelButton.h"
 #include "flow/progress_keys.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The level 5 button: open once "NewLevel5Save" is 1; then the renderer of "Level5Locked" is switched on at start, and a release loads "Load5".
+// The level 5 button: open once "NewLevel5Save" is 1; then the renderer of "Level5Locked" is
+// switched on at start and a release loads "Load5".
 
 #include "flow/LevelButton.h"
 #include "flow/progress_keys.h"

@@ -1,5 +1,6 @@
 #pragma once
-// The level 6 button: open once "NewLevel6Save" is 1; then the renderer of "Level6Locked" is switched on at start, and a release loads "Load6".
+// The level 6 button: open once "NewLevel6Save" is 1; then the renderer of "Level6Locked" is
+// switched on at start and a release loads "Load6".
 
 #include "flow/LevelButton.h"
 #include "flow/progress_keys.h"
