@@ -34,7 +34,8 @@ std::string usage() {
          "  --dump-at S           write a JSON snapshot of the scene at game time S (repeatable)\n"
          "  --screenshot-at S     write a picture at game time S (repeatable)\n"
          "  --out DIR             where snapshots and pictures go (default .)\n"
-         "  --content DIR         content folder (default: the one the game was built with)\n";
+         "  --content DIR         content folder (default: the one the game was built with)\n"
+         "  --platform NAME       the device the game believes it runs on (default: this desktop)\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -100,6 +101,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--out") {
       if (!value(v)) return false;
       o.outDir = v;
+    } else if (a == "--platform") {
+      if (!value(v)) return false;
+      o.platform = v;
     } else if (a == "--content") {
       if (!value(v)) return false;
       o.contentDir = v;

@@ -23,6 +23,7 @@ struct Options {
   std::vector<double> screenshotAt;
   std::string outDir = ".";
   std::string contentDir;          // default: the build's content folder
+  std::string platform;            // device identity, e.g. "android"; default: this desktop
 };
 
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);

@@ -7,10 +7,12 @@
 #include <fstream>
 
 #include "platform/core/engine.h"
+#include "platform/device/device.h"
 #include "platform/install.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_store.h"
 #include "platform/scene/snapshot.h"
+#include "platform/window/window.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +38,14 @@ int run(const Options& opts) {
   inst.headless = cfg.headless;
   inst.inputScript = opts.inputPath;
   if (!platform::installPlatform(engine, inst)) return 2;
+  if (!opts.platform.empty()) {
+    auto p = platform::devicePlatformFromName(opts.platform);
+    if (!p) {
+      std::fprintf(stderr, "game: unknown platform %s\n", opts.platform.c_str());
+      return 2;
+    }
+    engine.module<platform::Device>()->setPlatform(*p);
+  }
 
   if (engine.scenes().buildOrder().empty()) {
     std::fprintf(stderr, "game: no scenes in %s/project.json\n", cfg.contentDir.c_str());
@@ -52,6 +62,12 @@ int run(const Options& opts) {
   std::sort(dumps.begin(), dumps.end());
   size_t nextDump = 0;
   if (!dumps.empty()) fs::create_directories(opts.outDir);
+  std::vector<double> shots = opts.screenshotAt;
+  std::sort(shots.begin(), shots.end());
+  size_t nextShot = 0;
+  if (!shots.empty()) fs::create_directories(opts.outDir);
+  std::unique_ptr<platform::FrameCapture> capture;
+  bool captureUnavailable = false;
 
   const float step = static_cast<float>(1.0 / opts.fps);
   platform::Presenter* presenter = platform::presenter(engine);
@@ -68,8 +84,24 @@ int run(const Options& opts) {
       engine.events().emit("dump", {{"file", p.string()}});
       ++nextDump;
     }
+    while (nextShot < shots.size() && engine.time().time + 1e-9 >= shots[nextShot]) {
+      std::string error;
+      if (!capture && !captureUnavailable) {
+        capture = platform::makeFrameCapture(engine, error);
+        if (!capture) {
+          engine.log().warning("Screenshots skipped: " + error);
+          captureUnavailable = true;
+        }
+      }
+      if (capture) {
+        fs::path p = fs::path(opts.outDir) / ("screenshot-" + std::to_string(nextShot) + ".png");
+        if (capture->savePng(p.string(), error)) engine.events().emit("screenshot", {{"file", p.string()}});
+        else engine.log().warning("Screenshot not written: " + error);
+      }
+      ++nextShot;
+    }
   }
-  for (auto& c : engine.findComponents<platform::Component>()) c->onApplicationQuit();
+  if (auto* device = engine.module<platform::Device>()) device->notifyQuit();
   return 0;
 }
 

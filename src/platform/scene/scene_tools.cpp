@@ -1,6 +1,7 @@
 #include "platform/scene/scene_tools.h"
 
 #include "platform/core/engine.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_store.h"
 
 namespace platform {
@@ -32,6 +33,22 @@ Routine TimedSceneLoad::startTimed() {
   else engine().scenes().load(scene);
 }
 
+void EventLogger::reflect(TypeBuilder<EventLogger>&) {}
+
+void EventLogger::onTriggerEnter(Collider& other) {
+  engine().log().log(other.object().name() + " entered " + object().name(), ObjectRef(&object()));
+}
+void EventLogger::onTriggerExit(Collider& other) {
+  engine().log().log(other.object().name() + " left " + object().name(), ObjectRef(&object()));
+}
+void EventLogger::onCollisionEnter(const Collision& c) {
+  std::string other = c.collider ? c.collider->object().name() : std::string("?");
+  engine().log().log(object().name() + " hit " + other, ObjectRef(&object()));
+}
+void EventLogger::onPointerDown() { engine().log().log(object().name() + " pressed", ObjectRef(&object())); }
+void EventLogger::onPointerClick() { engine().log().log(object().name() + " clicked", ObjectRef(&object())); }
+
+COGMARCH_REGISTER(EventLogger)
 COGMARCH_REGISTER(TimedLog)
 COGMARCH_REGISTER(TimedSceneLoad)
 

@@ -1,6 +1,6 @@
 #pragma once
 // Small engine-level components for demo and test scenes: a ticker that logs a line at a
-// fixed interval, and a timer that loads a scene.
+// fixed interval, a timer that loads a scene, and a logger of what happens to an object.
 
 #include <string>
 
@@ -29,6 +29,19 @@ public:
   float delay = 1.0f;
   bool background = false;
   Routine startTimed() override;
+};
+
+// Logs what happens to its object: bodies entering and leaving its trigger volume,
+// collisions, and pointer presses and clicks. For demo scenes and scripted checks.
+class EventLogger : public Component {
+public:
+  static constexpr const char* kTypeName = "EventLogger";
+  static void reflect(TypeBuilder<EventLogger>& t);
+  void onTriggerEnter(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+  void onCollisionEnter(const Collision& c) override;
+  void onPointerDown() override;
+  void onPointerClick() override;
 };
 
 }  // namespace platform
