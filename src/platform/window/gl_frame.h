@@ -1,0 +1,112 @@
+#pragma once
+// Draws what a frame recorded into an OpenGL image: the screen's recorded operations (camera
+// clears and scenes, the render-image chain's full-image draws and immediate quads, with
+// render textures replayed on demand), then the GUI's draw list on top.
+//
+// What the pictures show: meshes in their material's main colour and texture (offset and
+// scale included) lit by the camera's recorded lights, cut-out, alpha-blended and additive
+// surfaces, line renderers as camera-facing ribbons, particles as camera-facing soft dots
+// (or squares of their material's picture), text in the world and on the screen, screen
+// pictures, and the GUI's fills, pictures and text.
+// Effect materials are not run: a full-image draw through a material shows its source as it
+// is, and immediate quads show their material's main texture and vertex colours.
+//
+// Needs a current OpenGL 3.3 core context (a window's or an offscreen one) for its whole life.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/window/draw_plan.h"
+
+namespace platform {
+class Engine;
+class Mesh;
+class Renderer;
+class RenderTexture;
+class Texture;
+struct CameraRender;
+struct ImageOp;
+}  // namespace platform
+
+namespace platform::detail {
+
+class GlFrameRenderer {
+public:
+  GlFrameRenderer();
+  ~GlFrameRenderer();
+  GlFrameRenderer(const GlFrameRenderer&) = delete;
+  GlFrameRenderer& operator=(const GlFrameRenderer&) = delete;
+
+  // False (with error()) when the program could not be built.
+  bool ready() const { return program_ != 0; }
+  const std::string& error() const { return error_; }
+
+  // Draws the frame `engine` has just run into the frame image, width x height pixels.
+  void drawFrame(Engine& engine, int width, int height);
+
+  unsigned frameFramebuffer() const { return frame_.fbo; }
+  int frameWidth() const { return frame_.w; }
+  int frameHeight() const { return frame_.h; }
+  // The frame image as opaque RGBA bytes, top row first.
+  std::vector<unsigned char> readFrame() const;
+
+  struct Vertex {
+    Vec3 position{0.0f};
+    Vec3 normal{0.0f};
+    Vec2 uv{0.0f};
+    Color color{1.0f};
+  };
+
+private:
+  struct Target {
+    unsigned fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0;
+  };
+  struct MeshEntry;
+  struct TextureEntry;
+  struct ImageEntry;
+  struct LightSet;
+  struct Draw;
+
+  bool ensureTarget(Target& t, int w, int h);
+  void destroyTarget(Target& t);
+  void bindTarget(const Target& t);
+
+  void replay(const std::vector<ImageOp>& ops, const Target& target, const std::string& name);
+  void drawScene(const CameraRender& rec, const Rect& area, const Target& target);
+  void drawGui(Engine& engine);
+
+  unsigned textureId(const std::shared_ptr<const Texture>& t);
+  unsigned imageOf(const RenderTexture& rt);
+  MeshEntry* meshEntry(const std::shared_ptr<const Mesh>& mesh);
+
+  void submit(const Draw& d, unsigned vao, int first, int count, bool indexed);
+  void stream(const Draw& d, const std::vector<Vertex>& triangles);
+  void prune();
+
+  std::string error_;
+  unsigned program_ = 0;
+  unsigned streamVao_ = 0, streamVbo_ = 0;
+  unsigned white_ = 0;
+  unsigned softDot_ = 0;  // particles without a picture of their own
+  Target frame_;
+  Engine* engine_ = nullptr;
+  Renderer* renderer_ = nullptr;
+  uint64_t serial_ = 0;
+  int imageDepth_ = 0;  // nested render-texture replays
+
+  struct Uniforms {
+    int model, viewProjection, normalMatrix, uvTransform, texture, color, lit, cutoff, emission;
+    int lightCount, lightPosition, lightDirection, lightColor, eye;
+  } u_{};
+
+  std::unordered_map<const Mesh*, std::unique_ptr<MeshEntry>> meshes_;
+  std::unordered_map<const Texture*, std::unique_ptr<TextureEntry>> textures_;
+  std::unordered_map<const RenderTexture*, std::unique_ptr<ImageEntry>> images_;
+};
+
+}  // namespace platform::detail
