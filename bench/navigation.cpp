@@ -50,7 +50,29 @@ NavGeometry levelGeometry() {
 }
 
 std::vector<Vec3> meshPoints(int n, unsigned seed);
-dtNavMesh* rawBuild(const NavGeometry& geo);
+// The level as a plain triangle soup, twelve triangles a box, for the raw builds.
+struct Soup {
+  std::vector<float> verts;
+  std::vector<int> tris;
+};
+Soup levelSoup() {
+  Soup s;
+  auto box = [&](Vec3 c, Vec3 size) {
+    int base = static_cast<int>(s.verts.size() / 3);
+    for (int i = 0; i < 8; ++i) {
+      Vec3 p = c + Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f) * size;
+      s.verts.insert(s.verts.end(), {p.x, p.y, p.z});
+    }
+    // Wound so that outward faces are counter-clockwise seen from outside, as Recast expects.
+    static constexpr int kTris[36] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                      2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+    for (int k : kTris) s.tris.push_back(base + k);
+  };
+  box(Vec3(0, -0.1f, 0), Vec3(100, 0.2f, 100));
+  for (const WallBox& w : levelWalls()) box(w.center, w.size);
+  return s;
+}
+dtNavMesh* rawBuild(const Soup& soup);
 
 Json levelScene(int agents) {
   Json objects = Json::array();
@@ -106,7 +128,7 @@ BENCHMARK(BM_PathQuery_Platform);
 void BM_PathQuery_RawDetour(benchmark::State& st) {
   NavMesh& mesh = const_cast<NavMesh&>(sharedMesh());
   auto pairs = queryPairs(mesh, 256);
-  dtNavMesh* raw = rawBuild(levelGeometry());
+  dtNavMesh* raw = rawBuild(levelSoup());
   dtNavMeshQuery* q = dtAllocNavMeshQuery();
   q->init(raw, 4096);
   dtQueryFilter filter;
@@ -171,7 +193,7 @@ void BM_Agents200_Platform(benchmark::State& st) {
 BENCHMARK(BM_Agents200_Platform)->Unit(benchmark::kMillisecond);
 
 void BM_Agents200_RawCrowdHighQuality(benchmark::State& st) {
-  dtNavMesh* raw = rawBuild(levelGeometry());
+  dtNavMesh* raw = rawBuild(levelSoup());
   dtCrowd* crowd = dtAllocCrowd();
   crowd->init(kAgents, 0.5f, raw);
   dtObstacleAvoidanceParams hq;
@@ -242,7 +264,7 @@ BENCHMARK(BM_LevelSceneLoadWithMesh)->Unit(benchmark::kMillisecond);
 
 // The bare single-tile Recast/Detour build of the same triangles with the same settings,
 // as the Recast samples do it.
-dtNavMesh* rawBuild(const NavGeometry& geo) {
+dtNavMesh* rawBuild(const Soup& soup) {
   const NavBuildSettings s;
   rcContext ctx(false);
   rcConfig cfg;
@@ -260,15 +282,14 @@ dtNavMesh* rawBuild(const NavGeometry& geo) {
   cfg.maxVertsPerPoly = 6;
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
-  const int nv = static_cast<int>(geo.vertices().size() / 3), nt = geo.triangleCount();
-  rcCalcBounds(geo.vertices().data(), nv, cfg.bmin, cfg.bmax);
+  const int nv = static_cast<int>(soup.verts.size() / 3), nt = static_cast<int>(soup.tris.size() / 3);
+  rcCalcBounds(soup.verts.data(), nv, cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
-  for (int i = 0; i < nt; ++i) areas[static_cast<size_t>(i)] = geo.areas()[static_cast<size_t>(i)] == 0 ? RC_WALKABLE_AREA : 0;
-  rcClearUnwalkableTriangles(&ctx, cfg.walkableSlopeAngle, geo.vertices().data(), nv, geo.triangles().data(), nt, areas.data());
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, soup.verts.data(), nv, soup.tris.data(), nt, areas.data());
   rcHeightfield* hf = rcAllocHeightfield();
   rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
-  rcRasterizeTriangles(&ctx, geo.vertices().data(), nv, geo.triangles().data(), areas.data(), nt, *hf, cfg.walkableClimb);
+  rcRasterizeTriangles(&ctx, soup.verts.data(), nv, soup.tris.data(), areas.data(), nt, *hf, cfg.walkableClimb);
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
@@ -320,9 +341,9 @@ dtNavMesh* rawBuild(const NavGeometry& geo) {
 }
 
 void BM_LevelMeshBuild_RawRecast(benchmark::State& st) {
-  NavGeometry geo = levelGeometry();
+  Soup soup = levelSoup();
   for (auto _ : st) {
-    dtNavMesh* nav = rawBuild(geo);
+    dtNavMesh* nav = rawBuild(soup);
     benchmark::DoNotOptimize(nav);
     dtFreeNavMesh(nav);
   }

@@ -67,6 +67,8 @@ struct Shared {
   std::vector<int> tris;                // walkable triangles first (see build())
   std::vector<unsigned char> areas;     // Recast areas, one per triangle of `tris`
   std::vector<float> triBounds;         // min x, min z, max x, max z per triangle
+  int firstSolid = 0;                   // index in `tris` of the first triangle of a solid source
+  const std::vector<NavGeometry::Block>* blocks = nullptr;
   const std::vector<NavGeometry::Carve>* carves = nullptr;
   float carveDrop = 0;                  // carving reaches this far below a box
 };
@@ -113,21 +115,55 @@ void buildTile(const Shared& in, Tile& t) {
   // Only the triangles over this tile, in the shared order.
   std::vector<int> tris;
   std::vector<unsigned char> areas;
+  int firstSolid = 0;
   const int ntris = static_cast<int>(in.areas.size());
   for (int i = 0; i < ntris; ++i) {
+    if (i == in.firstSolid) firstSolid = static_cast<int>(areas.size());
     if (!overlaps(&in.triBounds[static_cast<size_t>(i) * 4], cfg.bmin[0], cfg.bmin[2], cfg.bmax[0], cfg.bmax[2])) continue;
     tris.insert(tris.end(), &in.tris[static_cast<size_t>(i) * 3], &in.tris[static_cast<size_t>(i) * 3] + 3);
     areas.push_back(in.areas[static_cast<size_t>(i)]);
   }
-  if (std::find_if(areas.begin(), areas.end(), [](unsigned char a) { return a != RC_NULL_AREA; }) == areas.end()) return;
+  if (in.firstSolid >= ntris) firstSolid = static_cast<int>(areas.size());
+  std::vector<const NavGeometry::Block*> blocks;
+  for (const NavGeometry::Block& b : *in.blocks)
+    if (b.min.x <= cfg.bmax[0] && b.max.x >= cfg.bmin[0] && b.min.z <= cfg.bmax[2] && b.max.z >= cfg.bmin[2]) blocks.push_back(&b);
+  bool walkable = std::any_of(areas.begin(), areas.end(), [](unsigned char a) { return a != RC_NULL_AREA; }) ||
+                  std::any_of(blocks.begin(), blocks.end(), [](const NavGeometry::Block* b) { return b->area != NavGeometry::kSolid; });
+  if (!walkable) return;
 
   Scratch sc;
   const int nverts = static_cast<int>(in.verts->size() / 3);
   sc.solid = rcAllocHeightfield();
   if (!sc.solid || !rcCreateHeightfield(&ctx, *sc.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return;
-  if (!rcRasterizeTriangles(&ctx, in.verts->data(), nverts, tris.data(), areas.data(), static_cast<int>(areas.size()),
-                            *sc.solid, cfg.walkableClimb))
-    return;
+  // Walkable sources go in first: where a solid span later merges with one, the solid
+  // (taller) span's own area wins, so the tops of walls never become ground.
+  auto addBlocks = [&](bool solid) {
+    for (const NavGeometry::Block* b : blocks) {
+      if ((b->area == NavGeometry::kSolid) != solid) continue;
+      const float ics = 1.0f / cfg.cs, ich = 1.0f / cfg.ch;
+      int x0 = std::max(0, static_cast<int>(std::floor((b->min.x - cfg.bmin[0]) * ics)));
+      int x1 = std::min(cfg.width - 1, static_cast<int>(std::ceil((b->max.x - cfg.bmin[0]) * ics)) - 1);
+      int z0 = std::max(0, static_cast<int>(std::floor((b->min.z - cfg.bmin[2]) * ics)));
+      int z1 = std::min(cfg.height - 1, static_cast<int>(std::ceil((b->max.z - cfg.bmin[2]) * ics)) - 1);
+      float y0 = b->min.y - cfg.bmin[1], y1 = b->max.y - cfg.bmin[1];
+      if (y1 < 0 || y0 > cfg.bmax[1] - cfg.bmin[1]) continue;
+      int smin = std::clamp(static_cast<int>(std::floor(y0 * ich)), 0, RC_SPAN_MAX_HEIGHT);
+      int smax = std::clamp(static_cast<int>(std::ceil(y1 * ich)), smin + 1, RC_SPAN_MAX_HEIGHT);
+      unsigned char area = toRecastArea(b->area);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+          if (!rcAddSpan(&ctx, *sc.solid, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), area,
+                         cfg.walkableClimb))
+            return false;
+    }
+    return true;
+  };
+  auto rasterize = [&](int from, int to) {
+    return to <= from || rcRasterizeTriangles(&ctx, in.verts->data(), nverts, tris.data() + from * 3, areas.data() + from,
+                                              to - from, *sc.solid, cfg.walkableClimb);
+  };
+  const int count = static_cast<int>(areas.size());
+  if (!addBlocks(false) || !rasterize(0, firstSolid) || !addBlocks(true) || !rasterize(firstSolid, count)) return;
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *sc.solid);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *sc.solid);
   rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *sc.solid);
@@ -224,7 +260,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vecto
   NavBuildStats localStats;
   NavBuildStats& stats = statsOut ? *statsOut : localStats;
   stats = NavBuildStats{};
-  stats.inputTriangles = geo.triangleCount();
+  stats.inputTriangles = geo.triangleCount() + 12 * geo.blockCount();
   auto finish = [&](std::unique_ptr<NavMesh> m) {
     stats.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (m) {
@@ -263,11 +299,22 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vecto
   in.carveDrop = s.agentClimb;
   in.carves = &geo.carves();
   in.verts = &geo.vertices();
+  in.blocks = &geo.blocks();
 
   const std::vector<float>& verts = geo.vertices();
   const int nverts = static_cast<int>(verts.size() / 3);
   const int ntris = geo.triangleCount();
-  rcCalcBounds(verts.data(), nverts, cfg.bmin, cfg.bmax);
+  Vec3 lo(INFINITY), hi(-INFINITY);
+  for (int i = 0; i < nverts; ++i) {
+    lo = glm::min(lo, toVec(&verts[static_cast<size_t>(i) * 3]));
+    hi = glm::max(hi, toVec(&verts[static_cast<size_t>(i) * 3]));
+  }
+  for (const NavGeometry::Block& b : geo.blocks()) {
+    lo = glm::min(lo, b.min);
+    hi = glm::max(hi, b.max);
+  }
+  rcVcopy(cfg.bmin, &lo.x);
+  rcVcopy(cfg.bmax, &hi.x);
   for (int i : {0, 2}) {  // a margin so that geometry on the bounds still rasterises fully
     cfg.bmin[i] -= cfg.cs;
     cfg.bmax[i] += cfg.cs;
@@ -286,15 +333,17 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vecto
 
   // Triangle areas: walkable sources keep only their flat faces. Recast decides flatness
   // from the winding; ours may come either way round, so the test uses |normal.y|.
-  // Walkable triangles go in first: where a solid span later merges with one, the solid
-  // (taller) span's own area wins, so the tops of walls never become ground.
+  // Walkable sources come first (see buildTile).
   const float walkableCos = std::cos(s.agentSlope * kDeg2Rad);
   const std::vector<int>& tris = geo.triangles();
   std::vector<int> order(static_cast<size_t>(ntris));
   for (int i = 0; i < ntris; ++i) order[static_cast<size_t>(i)] = i;
   std::stable_partition(order.begin(), order.end(),
                         [&](int i) { return geo.areas()[static_cast<size_t>(i)] != NavGeometry::kSolid; });
+  in.firstSolid = ntris;
   for (int i : order) {
+    if (geo.areas()[static_cast<size_t>(i)] == NavGeometry::kSolid && in.firstSolid == ntris)
+      in.firstSolid = static_cast<int>(in.areas.size());
     const int* t = &tris[static_cast<size_t>(i) * 3];
     Vec3 a = toVec(&verts[static_cast<size_t>(t[0]) * 3]);
     Vec3 b = toVec(&verts[static_cast<size_t>(t[1]) * 3]);

@@ -88,6 +88,24 @@ void NavGeometry::addTriangles(const Mat4& toWorld, const std::vector<Vec3>& ver
 void NavGeometry::addBox(const Mat4& toWorld, Vec3 center, Vec3 size, int area) {
   Vec3 c[8];
   boxCorners(toWorld, center, size, c);
+  // Axis-aligned in the world when every local axis maps onto a single world axis.
+  bool aligned = true;
+  for (int i = 0; i < 3 && aligned; ++i) {
+    Vec3 axis(toWorld[i]);
+    float len = glm::length(axis);
+    int big = 0;
+    for (int k = 0; k < 3; ++k) big += std::abs(axis[k]) > len * 1e-5f;
+    aligned = big == 1;
+  }
+  if (aligned) {
+    Block b{c[0], c[0], std::clamp(area, 0, kNavAreaCount - 1)};
+    for (Vec3 p : c) {
+      b.min = glm::min(b.min, p);
+      b.max = glm::max(b.max, p);
+    }
+    blocks_.push_back(b);
+    return;
+  }
   std::vector<Vec3> v(c, c + 8);
   addTriangles(v, std::vector<int>(kBoxTris, kBoxTris + 36), area);
 }
@@ -112,11 +130,13 @@ void NavGeometry::clear() {
   verts_.clear();
   tris_.clear();
   areas_.clear();
+  blocks_.clear();
   carves_.clear();
 }
 
 bool NavGeometry::hasWalkable() const {
-  return std::any_of(areas_.begin(), areas_.end(), [](int a) { return a != kSolid; });
+  return std::any_of(areas_.begin(), areas_.end(), [](int a) { return a != kSolid; }) ||
+         std::any_of(blocks_.begin(), blocks_.end(), [](const Block& b) { return b.area != kSolid; });
 }
 
 NavMesh::~NavMesh() {

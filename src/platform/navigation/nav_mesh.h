@@ -33,6 +33,16 @@ public:
 
   bool hasWalkable() const;
   int triangleCount() const { return static_cast<int>(areas_.size()); }
+  int blockCount() const { return static_cast<int>(blocks_.size()); }
+
+  // A box that stays axis-aligned in the world (turned by multiples of 90 degrees about y,
+  // scaled, moved). Most level geometry is such a box, and it goes into the heightfield as
+  // one span per column, which is several times cheaper than rasterising its faces.
+  struct Block {
+    Vec3 min, max;
+    int area;  // kSolid or a walkable area (its top is flat)
+  };
+  const std::vector<Block>& blocks() const { return blocks_; }
 
   struct Carve {
     std::vector<float> footprint;  // convex hull of the box in x/z: x0, y, z0, x1, y, z1, ...
@@ -47,6 +57,7 @@ private:
   std::vector<float> verts_;
   std::vector<int> tris_;
   std::vector<int> areas_;
+  std::vector<Block> blocks_;
   std::vector<Carve> carves_;
 };
 

@@ -144,6 +144,30 @@ TEST(NavMeshBuild, SurfaceHeightMatchesTheGeometry) {
   }
 }
 
+// Boxes that stay axis-aligned go into the heightfield as spans, others as triangles; a
+// wall turned by any angle must block and carve the same way.
+TEST(NavMeshBuild, TurnedWallsBlockAlikeWhateverTheAngle) {
+  for (float yaw : {0.0f, 90.0f, 45.0f, 30.0f}) {
+    NavGeometry g;
+    navtest::addSlab(g, -10, 10, -10, 10);
+    Mat4 turn = glm::rotate(Mat4(1.0f), yaw * kDeg2Rad, Vec3(0, 1, 0));
+    g.addObstacle(turn, Vec3(0, 1.5f, 0), Vec3(1, 3, 8));
+    EXPECT_EQ(g.blockCount(), (yaw == 0.0f || yaw == 90.0f) ? 2 : 1) << yaw;
+    auto mesh = navtest::build(g);
+    ASSERT_TRUE(mesh) << yaw;
+    Vec3 across = glm::angleAxis(yaw * kDeg2Rad, Vec3(0, 1, 0)) * Vec3(1, 0, 0);
+    NavPath p;
+    mesh->calculatePath(across * -5.0f, across * 5.0f, kNavAllAreas, p);
+    EXPECT_EQ(p.status, NavPathStatus::Complete) << yaw;
+    EXPECT_GT(p.length(), 2.0f * std::hypot(5.0f, 4.5f) - 0.3f) << yaw;  // round an end of the 8 m wall
+    EXPECT_LT(p.length(), 2.0f * std::hypot(5.0f, 4.9f) + 0.3f) << yaw;
+    auto inside = mesh->samplePosition(Vec3(0.0f), 3.0f, kNavAllAreas);
+    ASSERT_TRUE(inside) << yaw;
+    EXPECT_GE(glm::length(Vec3(inside->position.x, 0, inside->position.z)), 0.9f) << yaw;
+    EXPECT_FALSE(mesh->samplePosition(Vec3(0, 3.0f, 0), 0.5f, kNavAllAreas)) << yaw;  // no ground on top
+  }
+}
+
 TEST(NavMeshBuild, RaisedWalkableBoxIsGroundOnItsTop) {
   NavGeometry g;
   navtest::addSlab(g, -10, 10, -10, 10);
