@@ -1,0 +1,28 @@
+#pragma once
+// The touch-screen flashlight: draws its own "Light" button in the top-left corner, and
+// every frame forces the light object into the wanted state, whatever else switched it.
+
+#include <memory>
+
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+
+namespace game {
+
+class FlashlightMobile : public platform::Component {
+public:
+  static constexpr const char* kTypeName = "Flashlight Mobile";
+  static void reflect(platform::TypeBuilder<FlashlightMobile>& t);
+
+  platform::ObjectRef flashlightLight;                   // the object holding the light (and its beam)
+  std::shared_ptr<platform::AudioClip> flashlightSound;  // click on every switch, on and off
+  platform::Ref<platform::AudioSource> audioEnter;       // plays the click
+  bool flashlightBoolean = true;                          // the wanted state: true = on
+
+  void update() override;
+  void onGui() override;
+  // What a click on the button does: flip the wanted state and click.
+  void switchLight();
+};
+
+}  // namespace game
