@@ -25,15 +25,18 @@ void PlayAnimationAndBack::OnSignal() {
   PlayWithSpeed();
 }
 
+// The direction is fixed before FixTime looks at it: a reverse play from rest must start
+// at the end, and a forward play must not be sent to the end by the sign the last play
+// left behind.
 void PlayAnimationAndBack::OnPlay() {
-  FixTime();
   speed = std::abs(speed);
+  FixTime();
   PlayWithSpeed();
 }
 
 void PlayAnimationAndBack::OnPlayReverse() {
-  FixTime();
   speed = -std::abs(speed);
+  FixTime();
   PlayWithSpeed();
 }
 
