@@ -763,7 +763,10 @@ void PhysicsCore::syncSim(SimObject& s) {
         bumpVersion(s);
       }
     }
-    if (o.layer() != s.layer) {
+    bool relayer = o.layer() != s.layer;
+    for (ColliderProxy* cp : s.colliders)
+      if (cp->collider->object().layer() != cp->layer) relayer = true;
+    if (relayer) {
       s.layer = o.layer();
       for (ColliderProxy* cp : s.colliders) cp->layer = cp->collider->object().layer();
       if (s.inWorld) world_->refreshBroadphaseProxy(s.co.get());

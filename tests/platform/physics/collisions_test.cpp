@@ -79,6 +79,25 @@ TEST_F(CollisionTest, AnIgnoredPairFallsThrough) {
   EXPECT_LT(ball->position().y, -1.0f);
 }
 
+TEST_F(CollisionTest, AShotSpawnedInsideItsShooterIgnoresItFromTheFirstStep) {
+  SceneObject* shooter = object("Shooter", Vec3(5, 3, 0));
+  Collider* hull = sphere(shooter, 1.0f);
+  body(shooter);
+  probe(shooter);
+  step();
+  SceneObject* shot = object("Shot", Vec3(5, 3, 0));
+  Collider* c = sphere(shot, 0.1f);
+  Rigidbody* b = body(shot);
+  probe(shot);
+  world->ignoreCollision(*c, *hull);
+  b->setVelocity(Vec3(20, 0, 0));
+  step(5);
+  EXPECT_EQ(count("Shot:hit"), 0);
+  EXPECT_EQ(count("Shooter:hit"), 0);
+  EXPECT_NEAR(b->velocity().x, 20.0f, 1e-3f);
+  EXPECT_NEAR(shooter->position().x, 5.0f, 1e-4f);
+}
+
 TEST_F(CollisionTest, IgnoredLayersFallThroughAndKinematicBodiesRaiseNothingAgainstStatics) {
   ball->setLayer(9);
   world->ignoreLayerCollision(9, 0);

@@ -205,6 +205,29 @@ TEST_F(TriggerTest, AHandlerThatSwitchesItsObjectOffStopsItsNotificationsAtOnce)
   (void)b1;
 }
 
+TEST_F(TriggerTest, HandlersMayResizeAndSwitchCollidersWhileNotificationsRun) {
+  // A volume that shrinks away from what it meets, and a mover that switches a second
+  // collider on inside the volume: the first exits at the next step, the new one enters then.
+  SceneObject* b = mover("B", Vec3(1.5f, 0, 0));
+  SceneObject* extra = object("Extra", Vec3(0, 0, 0));
+  extra->setActive(false);
+  sphere(extra, 0.3f);
+  body(extra);
+  probe(extra);
+  b->getComponent<PhysicsProbe>()->react = [&](PhysicsProbe&, const std::string& e, Collider&) {
+    if (e == "enter") extra->setActive(true);
+  };
+  volume->getComponent<PhysicsProbe>()->react = [&](PhysicsProbe&, const std::string& e, Collider& other) {
+    if (e == "stay" && &other.object() == b) volume->getComponent<BoxCollider>()->setSize(Vec3(1));
+  };
+  step();
+  EXPECT_EQ(count("T:enter:B"), 1);
+  EXPECT_EQ(count("T:enter:Extra"), 0);
+  step();
+  EXPECT_EQ(count("T:exit:B"), 1);
+  EXPECT_EQ(count("T:enter:Extra"), 1);
+}
+
 TEST_F(TriggerTest, LayerMatrixAndPairExclusionSilenceAPair) {
   SceneObject* b = mover("B", Vec3(0));
   b->setLayer(8);
