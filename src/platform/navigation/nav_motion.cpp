@@ -22,30 +22,17 @@ float yawOf(Quat q) {
   return std::atan2(f.x, f.z) * kRad2Deg;
 }
 
-float wrap180(float d) {
-  d = std::fmod(d + 180.0f, 360.0f);
-  if (d < 0) d += 360.0f;
-  return d - 180.0f;
-}
-
 // Turns about the vertical axis toward `dir` by at most `maxDegrees`.
 Quat turnToward(Quat current, Vec3 dir, float maxDegrees) {
   if (std::abs(dir.x) < 1e-6f && std::abs(dir.z) < 1e-6f) return current;
   float from = yawOf(current);
   float to = std::atan2(dir.x, dir.z) * kRad2Deg;
-  float delta = wrap180(to - from);
+  float delta = deltaAngle(from, to);
   Vec3 up = current * Vec3(0, 1, 0);
   bool level = up.y > 0.9999f;
   if (std::abs(delta) < 1e-3f && level) return current;
   float step = std::clamp(delta, -maxDegrees, maxDegrees);
   return glm::angleAxis((from + step) * kDeg2Rad, Vec3(0, 1, 0));
-}
-
-Vec3 moveTowards(Vec3 cur, Vec3 target, float maxDelta) {
-  Vec3 d = target - cur;
-  float len = glm::length(d);
-  if (len <= maxDelta || len < 1e-9f) return target;
-  return cur + d * (maxDelta / len);
 }
 
 // Earliest time t >= 0 at which two discs, `d` apart and closing at relative velocity `w`,
