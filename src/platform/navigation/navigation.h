@@ -7,8 +7,8 @@
 //   {"name": "Floor", "position": [0, -0.1, 0], "components": [
 //      {"type": "BoxCollider", "size": [40, 0.2, 40]},
 //      {"type": "NavWalkable"}]},                          // the collider's box is ground
-//   {"name": "Ramp", "components": [
-//      {"type": "NavWalkable", "center": [0, 0.5, 0], "size": [2, 1, 6], "area": 3}]},
+//   {"name": "Mud", "position": [6, 0.05, 0], "components": [
+//      {"type": "NavWalkable", "size": [4, 0.1, 4], "area": 3}]},  // its own box, area 3
 //   {"name": "Wall", "position": [0, 1.5, 0], "components": [
 //      {"type": "NavObstacle", "size": [1, 3, 12]}]},      // solid; carves its volume
 //   {"name": "Navigation", "components": [
@@ -20,10 +20,12 @@
 //
 // - NavWalkable and NavObstacle use their own "center"/"size" box (local to the object,
 //   scaled and rotated with it). With "size" left at [0, 0, 0] they take the object's
-//   BoxCollider. NavWalkable may instead list "vertices" (local) and "triangles" (indices).
-//   Only active objects count, and only faces flatter than agentSlope become ground.
-// - The build settings may also sit in the scene file's settings section under
-//   "navigation", with the same keys as NavMeshSettings; a NavMeshSettings component wins.
+//   BoxCollider. A walkable box is solid and its top is the ground. NavWalkable may instead
+//   list "vertices" (local) and "triangles" (indices). Only active objects and enabled
+//   markers count, and only faces flatter than agentSlope become ground.
+// - The build settings may also sit in the scene file's settings section, as
+//   "settings": {"navigation": {"agentRadius": 0.4, "links": [...]}}, with the same keys as
+//   NavMeshSettings; a NavMeshSettings component wins.
 // - Link points are world positions; each end must lie within about twice the agent radius
 //   of the mesh (it is snapped onto it), or the link is dropped with a warning.
 // - Areas 0..15: 0 walkable, 1 not walkable (solid), 2 jump (the default for links), the
