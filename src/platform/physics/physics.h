@@ -20,7 +20,11 @@
 // colliders, the step of the enter included.
 //
 // Collision notifications come from touching pairs of solid colliders in which at least one
-// side is a non-kinematic body; they respect the layer matrix and ignoreCollision.
+// side is a non-kinematic body; they respect the layer matrix and ignoreCollision. Stay is
+// sent every step while the pair touches, sleeping bodies included.
+//
+// While a scene is replaced no exits are sent: both sides go together. A scene file may set
+// "settings": {"physics": {"gravity": [x, y, z], "ignoreLayerCollisions": [[a, b], ...]}}.
 //
 // Colliders without a body in their object or its ancestors are static. A body gathers the
 // solid colliders of its object and of descendants that have no nearer body; triggers
@@ -377,6 +381,7 @@ public:
   void ignoreLayerCollision(int a, int b, bool ignore = true);
   bool layerCollisionIgnored(int a, int b) const;
   // Lets two colliders pass through each other (no contacts, no notifications) from now on.
+  // Against a body holding several colliders, the other collider passes through all of them.
   void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
   bool collisionIgnored(const Collider& a, const Collider& b) const;
 
