@@ -1,0 +1,219 @@
+// Pictures of frames drawn by the OpenGL back end in an offscreen context. Skipped where no
+// offscreen OpenGL context can be had.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/device/device.h"
+#include "platform/gui/gui.h"
+#include "platform/packages/camera_filters.h"
+#include "platform/render/render.h"
+#include "platform/window/window.h"
+
+namespace platform {
+namespace {
+
+class Panel : public Component {
+public:
+  static constexpr const char* kTypeName = "TestWindowPanel";
+  static void reflect(TypeBuilder<Panel>&) {}
+  std::function<void(Gui&)> draw;
+  void onGui() override {
+    if (draw) draw(*engine().module<Gui>());
+  }
+};
+
+struct Picture {
+  std::vector<unsigned char> rgba;
+  int width = 0, height = 0;
+  // 0..255 channels at (x, y), y counted from the top.
+  std::array<int, 3> at(int x, int y) const {
+    size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+};
+
+::testing::AssertionResult near(std::array<int, 3> got, std::array<int, 3> want, int tolerance = 3) {
+  for (int c = 0; c < 3; ++c)
+    if (std::abs(got[c] - want[c]) > tolerance)
+      return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2] << "), want ("
+                                           << want[0] << ", " << want[1] << ", " << want[2] << ")";
+  return ::testing::AssertionSuccess();
+}
+
+constexpr std::array<int, 3> kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0},
+    kYellow{255, 255, 0};
+
+struct CaptureFixture : ::testing::Test {
+  Engine engine{[] {
+    EngineConfig c;
+    c.screenWidth = 64;
+    c.screenHeight = 48;
+    return c;
+  }()};
+  Renderer& renderer = installRenderer(engine);
+  Gui& gui = installGui(engine);
+  std::unique_ptr<FrameCapture> capture;
+
+  void SetUp() override {
+    std::string error;
+    capture = makeFrameCapture(engine, error);
+    if (!capture) GTEST_SKIP() << "no offscreen OpenGL context: " << error;
+  }
+
+  Camera* camera(const std::string& name, Color background, float depth = 0) {
+    auto* c = engine.createObject(name)->addComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = background;
+    c->depth = depth;
+    return c;
+  }
+  // A 1 m quad at `position` facing the camera at the origin (or turned away).
+  SceneObject* quad(Vec3 position, std::shared_ptr<Material> m, bool turnedAway = false) {
+    SceneObject* q = createPrimitive(engine, PrimitiveKind::Quad);
+    q->setPosition(position);
+    if (turnedAway) q->setEulerAngles(Vec3(0, 180, 0));
+    q->getComponent<MeshRenderer>()->setSharedMaterial(std::move(m));
+    return q;
+  }
+  std::shared_ptr<Material> unlit(Color c) {
+    auto m = Material::create(Shader::find(engine, "Unlit/Texture"));
+    m->setMainTexture(Texture2D::solid(c));
+    return m;
+  }
+  std::shared_ptr<Material> tinted(const char* shader, Color tint) {
+    auto m = Material::create(Shader::find(engine, shader));
+    m->setColor("_TintColor", tint);
+    return m;
+  }
+  Picture shot() {
+    engine.runFrame(1.0f / 60);
+    Picture p;
+    std::string error;
+    EXPECT_TRUE(capture->capture(p.rgba, p.width, p.height, error)) << error;
+    return p;
+  }
+};
+
+TEST_F(CaptureFixture, QuadsFacingTheCameraShowWhereTheyAreAndTurnedAwayOnesAreCulled) {
+  camera("Main", Color(1, 0, 0, 1));
+  quad(Vec3(-0.6f, 0, 2), unlit(Color(0, 1, 0, 1)));
+  quad(Vec3(0.6f, 0, 2), unlit(Color(0, 0, 1, 1)), true);
+  quad(Vec3(0, 0.9f, 2), unlit(Color(1, 1, 0, 1)));
+  Picture p = shot();
+  ASSERT_EQ(p.width, 64);
+  ASSERT_EQ(p.height, 48);
+  EXPECT_TRUE(near(p.at(20, 24), kGreen));   // left of centre
+  EXPECT_TRUE(near(p.at(44, 24), kRed));     // the turned-away quad is not drawn
+  EXPECT_TRUE(near(p.at(32, 6), kYellow));   // above: near the top of the picture
+  EXPECT_TRUE(near(p.at(32, 42), kRed));
+  EXPECT_TRUE(near(p.at(0, 0), kRed));
+}
+
+TEST_F(CaptureFixture, AlphaBlendedAndAdditiveSurfacesMixWithWhatIsBehind) {
+  camera("Main", Color(0.5f, 0, 0, 1));
+  quad(Vec3(-0.6f, 0, 2), tinted("Particles/Alpha Blended", Color(0.5f, 0.5f, 0.5f, 0.25f)));  // white, half covering
+  quad(Vec3(0.6f, 0, 2), tinted("Particles/Additive", Color(0, 0.25f, 0, 0.5f)));              // adds green 0.5
+  Picture p = shot();
+  EXPECT_TRUE(near(p.at(20, 24), {191, 128, 128}));
+  EXPECT_TRUE(near(p.at(44, 24), {128, 128, 0}));
+  EXPECT_TRUE(near(p.at(32, 2), {128, 0, 0}));
+}
+
+TEST_F(CaptureFixture, ACameraOverPartOfTheScreenLeavesTheRestToTheCamerasBefore) {
+  camera("Main", Color(0, 0, 1, 1));
+  camera("Corner", Color(1, 0, 0, 1), 1)->rect = Rect{0.5f, 0.5f, 0.5f, 0.5f};
+  Picture p = shot();
+  EXPECT_TRUE(near(p.at(48, 12), kRed));   // top right
+  EXPECT_TRUE(near(p.at(16, 36), kBlue));  // bottom left
+  EXPECT_TRUE(near(p.at(16, 12), kBlue));
+}
+
+TEST_F(CaptureFixture, TheGuiDrawsOnTopFromTheTopLeft) {
+  camera("Main", Color(0, 0, 0, 1));
+  quad(Vec3(0, 0, 2), unlit(Color(0, 1, 0, 1)));
+  auto white = Texture2D::solid(Color(1.0f));
+  auto* panel = engine.createObject("Panel")->addComponent<Panel>();
+  panel->draw = [&](Gui& g) {
+    g.setColor(Color(0, 0, 1, 1));
+    g.drawTexture(Rect{0, 0, 16, 8}, white);
+    g.setColor(Color(1, 1, 0, 1));
+    g.drawTexture(Rect{28, 20, 8, 8}, white);  // over the quad in the middle
+    g.setColor(Color(1.0f));
+    g.label(Rect{0, 30, 64, 18}, "HI");
+  };
+  Picture p = shot();
+  EXPECT_TRUE(near(p.at(4, 2), kBlue));
+  EXPECT_TRUE(near(p.at(4, 12), kBlack));
+  EXPECT_TRUE(near(p.at(31, 23), kYellow));
+  EXPECT_TRUE(near(p.at(26, 23), kGreen));
+  int inked = 0;  // the label's letters
+  for (int y = 30; y < 48; ++y)
+    for (int x = 0; x < 20; ++x) inked += p.at(x, y)[0] > 200 ? 1 : 0;
+  EXPECT_GT(inked, 10);
+}
+
+TEST_F(CaptureFixture, AMaterialShowsWhatAnotherCameraDrewIntoItsRenderTexture) {
+  auto monitor = std::make_shared<RenderTexture>(32, 32);
+  monitor->setName("Monitor");
+  Camera* security = camera("Security", Color(0, 1, 0, 1), -1);
+  security->targetTexture = monitor;
+  security->object().setPosition(Vec3(100, 0, 0));  // sees nothing but its background
+  camera("Main", Color(0, 0, 0, 1));
+  auto screen = Material::create(Shader::find(engine, "Unlit/Texture"));
+  screen->setMainTexture(monitor);
+  quad(Vec3(0, 0, 2), screen);
+  Picture p = shot();
+  EXPECT_TRUE(near(p.at(32, 24), kGreen));
+  EXPECT_TRUE(near(p.at(2, 2), kBlack));
+}
+
+TEST_F(CaptureFixture, ARenderImageChainStillReachesTheScreen) {
+  Camera* main = camera("Main", Color(1, 0, 0, 1));
+  main->object().addComponent<RadialBlur>();
+  main->object().addComponent<ChromaticDistortion>();
+  quad(Vec3(0, 0, 2), unlit(Color(0, 1, 0, 1)));
+  Picture p = shot();
+  ASSERT_EQ(renderer.frames().size(), 1u);
+  EXPECT_EQ(renderer.frames()[0].hooks.size(), 2u);
+  EXPECT_TRUE(near(p.at(32, 24), kGreen));  // the effects are shown as plain copies
+  EXPECT_TRUE(near(p.at(2, 2), kRed));
+}
+
+TEST_F(CaptureFixture, PicturesFollowTheScreenSizeAndAreWrittenAsPng) {
+  camera("Main", Color(0, 0, 1, 1));
+  quad(Vec3(0, 0, 2), unlit(Color(1, 1, 0, 1)));
+  engine.module<Device>()->setScreenSize(40, 20);
+  engine.runFrame(1.0f / 60);
+  auto path = std::filesystem::temp_directory_path() / ("cogmarch-shot-" + std::to_string(::getpid()) + ".png");
+  std::string error;
+  ASSERT_TRUE(capture->savePng(path.string(), error)) << error;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(w, 40);
+  EXPECT_EQ(h, 20);
+  auto px = [&](int x, int y) {
+    unsigned char* c = data + (size_t(y) * size_t(w) + size_t(x)) * 4;
+    return std::array<int, 3>{c[0], c[1], c[2]};
+  };
+  EXPECT_TRUE(near(px(0, 0), kBlue));
+  EXPECT_TRUE(near(px(20, 10), kYellow));
+  EXPECT_EQ(data[3], 255);  // opaque, whatever the background's alpha
+  stbi_image_free(data);
+
+  EXPECT_FALSE(writePng((std::filesystem::temp_directory_path() / "no-such-dir" / "x.png").string(), {}, 0, 0, error));
+}
+
+}  // namespace
+}  // namespace platform
