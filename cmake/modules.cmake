@@ -23,11 +23,19 @@ function(game_module name dir)
   set(GAME_MODULES ${GAME_MODULES} ${name} CACHE INTERNAL "")
 endfunction()
 
-# Links every module's objects straight into an executable.
-function(game_link target)
+# All modules' objects as one shared library: every executable (the game, each test
+# program, each benchmark) links it instead of relinking hundreds of objects.
+function(game_library)
+  set(objs "")
   foreach(m ${GAME_MODULES})
-    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${m}>)
+    list(APPEND objs $<TARGET_OBJECTS:${m}>)
   endforeach()
+  add_library(cogmarch SHARED ${objs})
+  target_link_libraries(cogmarch PUBLIC game_deps)
+  target_include_directories(cogmarch PUBLIC ${CMAKE_SOURCE_DIR}/src)
+endfunction()
+
+function(game_link target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${target} PRIVATE game_deps game_warnings)
+  target_link_libraries(${target} PRIVATE cogmarch game_deps game_warnings)
 endfunction()

@@ -151,8 +151,11 @@ public:
   }
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<Component*> found;
+    collectInChildren(*typeInfoOf<T>(), includeInactive, found);
     std::vector<T*> out;
-    collectInChildren(*typeInfoOf<T>(), includeInactive, reinterpret_cast<std::vector<Component*>&>(out));
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(static_cast<T*>(c));
     return out;
   }
   Component* getComponentInParent(const TypeInfo& type) const;  // itself, then ancestors
