@@ -199,13 +199,13 @@ void buildTile(const Shared& in, Tile& t) {
 
 // Packs a tile (and the links that start in it) into Detour tile data; nullptr on failure.
 unsigned char* packTile(const Tile& t, const rcConfig& cfg, const NavBuildSettings& s,
-                        const std::vector<NavLinkSpec>& links, int& size) {
+                        const std::vector<NavLinkDesc>& links, int& size) {
   std::vector<float> linkVerts, linkRad;
   std::vector<unsigned char> linkDir, linkArea;
   std::vector<unsigned short> linkFlags;
   std::vector<unsigned int> linkIds;
   for (size_t i = 0; i < links.size(); ++i) {
-    const NavLinkSpec& l = links[i];
+    const NavLinkDesc& l = links[i];
     linkVerts.insert(linkVerts.end(), {l.start.x, l.start.y, l.start.z, l.end.x, l.end.y, l.end.z});
     linkRad.push_back(std::max(s.agentRadius, s.cellSize * 2.0f));
     linkDir.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
@@ -254,7 +254,7 @@ unsigned char* packTile(const Tile& t, const rcConfig& cfg, const NavBuildSettin
 
 }  // namespace
 
-std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vector<NavLinkSpec>& links,
+std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vector<NavLinkDesc>& links,
                                         const NavBuildSettings& settings, NavBuildStats* statsOut) {
   auto t0 = std::chrono::steady_clock::now();
   NavBuildStats localStats;
@@ -404,7 +404,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vecto
   m->cornerVerts_.resize(kMaxCorners * 3);
   m->cornerFlags_.resize(kMaxCorners);
 
-  auto makeMesh = [&](const std::vector<NavLinkSpec>& withLinks) -> bool {
+  auto makeMesh = [&](const std::vector<NavLinkDesc>& withLinks) -> bool {
     if (m->query_) dtFreeNavMeshQuery(m->query_);
     if (m->mesh_) dtFreeNavMesh(m->mesh_);
     m->query_ = nullptr;
@@ -441,9 +441,9 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vecto
     all.setIncludeFlags(0xffff);
     const float reach = std::max(s.agentRadius, s.cellSize * 2.0f) * 2.0f;
     Vec3 ext(reach, std::max(s.agentClimb, s.cellHeight * 2.0f) + 0.5f, reach);
-    std::vector<NavLinkSpec> snapped;
+    std::vector<NavLinkDesc> snapped;
     for (size_t i = 0; i < links.size(); ++i) {
-      NavLinkSpec l = links[i];
+      NavLinkDesc l = links[i];
       if (l.area < 0 || l.area >= kNavAreaCount || l.area == kNavAreaNotWalkable) {
         stats.warnings.push_back("off-mesh link " + std::to_string(i) + ": area " + std::to_string(l.area) +
                                  " is not a walkable area; using " + std::to_string(kNavAreaJump));

@@ -69,7 +69,7 @@ public:
 
   // Returns nullptr when the geometry has nothing walkable or Recast fails; `stats` gets
   // the figures and the content warnings either way.
-  static std::unique_ptr<NavMesh> build(const NavGeometry& geometry, const std::vector<NavLinkSpec>& links,
+  static std::unique_ptr<NavMesh> build(const NavGeometry& geometry, const std::vector<NavLinkDesc>& links,
                                         const NavBuildSettings& settings, NavBuildStats* stats = nullptr);
   ~NavMesh();
   NavMesh(const NavMesh&) = delete;
@@ -81,7 +81,7 @@ public:
   const dtNavMesh& detour() const { return *mesh_; }
 
   int polygonCount() const;
-  const std::vector<NavLinkSpec>& links() const { return links_; }  // as connected, on the mesh
+  const std::vector<NavLinkDesc>& links() const { return links_; }  // as connected, on the mesh
   NavMeshTriangles triangles() const;
 
   // Half size of the box searched for the mesh around an agent or a target.
@@ -106,7 +106,7 @@ private:
   NavBuildSettings settings_;
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
-  std::vector<NavLinkSpec> links_;
+  std::vector<NavLinkDesc> links_;
   // Scratch for path queries.
   std::vector<dtPolyRef> polys_;
   mutable std::vector<float> cornerVerts_;

@@ -32,7 +32,7 @@ struct NavBuildSettings {
 };
 
 // One off-mesh link: a jump or drop between two points on (or within a radius of) the mesh.
-struct NavLinkSpec {
+struct NavLinkDesc {
   Vec3 start{0.0f};
   Vec3 end{0.0f};
   bool bidirectional = true;  // false: start to end only

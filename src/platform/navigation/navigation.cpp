@@ -347,8 +347,8 @@ void NavigationModule::rebuild() {
   } else if (sceneSettings.contains("navigation")) {
     readSettingsJson(sceneSettings["navigation"], fromFile, log, engine_.scenes().currentName());
   }
-  std::vector<NavLinkSpec> links;
-  for (const NavLink& l : settings->links) links.push_back(l.spec());
+  std::vector<NavLinkDesc> links;
+  for (const NavLink& l : settings->links) links.push_back(l.desc());
 
   mesh_ = detail::NavMesh::build(geo, links, settings->buildSettings(), &stats_);
   for (const std::string& w : stats_.warnings) log.warning(w);
@@ -421,7 +421,7 @@ NavigationModule& installNavigation(Engine& e) {
 NavBuildSettings NavigationModule::settings() const { return mesh_ ? mesh_->settings() : NavBuildSettings{}; }
 int NavigationModule::polygonCount() const { return mesh_ ? mesh_->polygonCount() : 0; }
 NavMeshTriangles NavigationModule::debugTriangles() const { return mesh_ ? mesh_->triangles() : NavMeshTriangles{}; }
-std::vector<NavLinkSpec> NavigationModule::links() const { return mesh_ ? mesh_->links() : std::vector<NavLinkSpec>{}; }
+std::vector<NavLinkDesc> NavigationModule::links() const { return mesh_ ? mesh_->links() : std::vector<NavLinkDesc>{}; }
 
 NavPath NavigationModule::calculatePath(Vec3 from, Vec3 to, int areaMask) const {
   NavPath p;

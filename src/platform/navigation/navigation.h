@@ -59,7 +59,7 @@ struct NavLink {
   Vec3 end{0.0f};
   bool bidirectional = true;  // false: start to end only
   int area = kNavAreaJump;    // 0..15
-  NavLinkSpec spec() const { return NavLinkSpec{start, end, bidirectional, area}; }
+  NavLinkDesc desc() const { return NavLinkDesc{start, end, bidirectional, area}; }
 };
 
 // Marks the object's box (or its own triangles) as ground of an area.
@@ -206,7 +206,7 @@ public:
   NavBuildSettings settings() const;
   int polygonCount() const;
   NavMeshTriangles debugTriangles() const;  // the surface, for drawing
-  std::vector<NavLinkSpec> links() const;   // the connected links, ends on the mesh
+  std::vector<NavLinkDesc> links() const;   // the connected links, ends on the mesh
 
   // ---- queries (nothing moves) ----
   NavPath calculatePath(Vec3 from, Vec3 to, int areaMask = kNavAllAreas) const;

@@ -20,7 +20,7 @@ inline void addWall(platform::detail::NavGeometry& g, float x0, float x1, float 
 }
 
 inline std::unique_ptr<platform::detail::NavMesh> build(const platform::detail::NavGeometry& g,
-                                                         const std::vector<platform::NavLinkSpec>& links = {},
+                                                         const std::vector<platform::NavLinkDesc>& links = {},
                                                          platform::NavBuildStats* stats = nullptr) {
   return platform::detail::NavMesh::build(g, links, platform::NavBuildSettings{}, stats);
 }

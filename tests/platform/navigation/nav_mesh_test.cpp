@@ -17,24 +17,24 @@ namespace {
 constexpr int kStripArea = 3;
 
 // Level shapes used by the query table.
-void openFloor(NavGeometry& g, std::vector<NavLinkSpec>&) { navtest::addSlab(g, -10, 10, -10, 10); }
-void wallBetween(NavGeometry& g, std::vector<NavLinkSpec>&) {
+void openFloor(NavGeometry& g, std::vector<NavLinkDesc>&) { navtest::addSlab(g, -10, 10, -10, 10); }
+void wallBetween(NavGeometry& g, std::vector<NavLinkDesc>&) {
   navtest::addSlab(g, -10, 10, -10, 10);
   navtest::addWall(g, -0.5f, 0.5f, -6, 6);
 }
-void twoIslands(NavGeometry& g, std::vector<NavLinkSpec>&) {
+void twoIslands(NavGeometry& g, std::vector<NavLinkDesc>&) {
   navtest::addSlab(g, -10, -1, -5, 5);
   navtest::addSlab(g, 1, 10, -5, 5);
 }
-void islandsWithLink(NavGeometry& g, std::vector<NavLinkSpec>& links) {
+void islandsWithLink(NavGeometry& g, std::vector<NavLinkDesc>& links) {
   twoIslands(g, links);
-  links.push_back(NavLinkSpec{Vec3(-2, 0, 0), Vec3(2, 0, 0), true, kNavAreaJump});
+  links.push_back(NavLinkDesc{Vec3(-2, 0, 0), Vec3(2, 0, 0), true, kNavAreaJump});
 }
-void islandsWithOneWayLink(NavGeometry& g, std::vector<NavLinkSpec>& links) {
+void islandsWithOneWayLink(NavGeometry& g, std::vector<NavLinkDesc>& links) {
   twoIslands(g, links);
-  links.push_back(NavLinkSpec{Vec3(-2, 0, 0), Vec3(2, 0, 0), false, kNavAreaJump});
+  links.push_back(NavLinkDesc{Vec3(-2, 0, 0), Vec3(2, 0, 0), false, kNavAreaJump});
 }
-void stripOfOtherArea(NavGeometry& g, std::vector<NavLinkSpec>&) {
+void stripOfOtherArea(NavGeometry& g, std::vector<NavLinkDesc>&) {
   navtest::addSlab(g, -10, -2, -5, 5);
   navtest::addSlab(g, -2, 2, -5, 5, 0.0f, kStripArea);
   navtest::addSlab(g, 2, 10, -5, 5);
@@ -42,7 +42,7 @@ void stripOfOtherArea(NavGeometry& g, std::vector<NavLinkSpec>&) {
 
 struct PathCase {
   const char* name;
-  std::function<void(NavGeometry&, std::vector<NavLinkSpec>&)> level;
+  std::function<void(NavGeometry&, std::vector<NavLinkDesc>&)> level;
   Vec3 from, to;
   int mask;
   NavPathStatus status;
@@ -54,7 +54,7 @@ class PathQuery : public ::testing::TestWithParam<PathCase> {};
 TEST_P(PathQuery, StatusAndLength) {
   const PathCase& c = GetParam();
   NavGeometry g;
-  std::vector<NavLinkSpec> links;
+  std::vector<NavLinkDesc> links;
   c.level(g, links);
   NavBuildStats stats;
   auto mesh = navtest::build(g, links, &stats);
@@ -184,7 +184,7 @@ TEST(NavMeshBuild, RaisedWalkableBoxIsGroundOnItsTop) {
 
 TEST(NavMeshBuild, AreasAreKeptAndMasksFilterSampling) {
   NavGeometry g;
-  std::vector<NavLinkSpec> none;
+  std::vector<NavLinkDesc> none;
   stripOfOtherArea(g, none);
   auto mesh = navtest::build(g);
   ASSERT_TRUE(mesh);
@@ -204,7 +204,7 @@ TEST(NavMeshBuild, AreasAreKeptAndMasksFilterSampling) {
 TEST(NavMeshBuild, LinkOffTheMeshIsDroppedWithAWarning) {
   NavGeometry g;
   navtest::addSlab(g, -10, -1, -5, 5);
-  std::vector<NavLinkSpec> links{{Vec3(-2, 0, 0), Vec3(6, 0, 0), true, kNavAreaJump}};
+  std::vector<NavLinkDesc> links{{Vec3(-2, 0, 0), Vec3(6, 0, 0), true, kNavAreaJump}};
   NavBuildStats stats;
   auto mesh = navtest::build(g, links, &stats);
   ASSERT_TRUE(mesh);
@@ -216,10 +216,10 @@ TEST(NavMeshBuild, LinkOffTheMeshIsDroppedWithAWarning) {
 
 TEST(NavMeshBuild, LinkEndsAreSnappedOntoTheMesh) {
   NavGeometry g;
-  std::vector<NavLinkSpec> none;
+  std::vector<NavLinkDesc> none;
   twoIslands(g, none);
   // Authored at the very edges, inside the agent's clearance.
-  std::vector<NavLinkSpec> links{{Vec3(-1.1f, 0.3f, 0), Vec3(1.1f, 0.3f, 0), true, kNavAreaJump}};
+  std::vector<NavLinkDesc> links{{Vec3(-1.1f, 0.3f, 0), Vec3(1.1f, 0.3f, 0), true, kNavAreaJump}};
   auto mesh = navtest::build(g, links);
   ASSERT_TRUE(mesh);
   ASSERT_EQ(mesh->links().size(), 1u);
@@ -245,7 +245,7 @@ TEST(NavMeshBuild, TiledBuildAgreesWithOneTile) {
   navtest::addSlab(g, -1.5f, 15, -15, 15);
   navtest::addWall(g, -12, -6, -0.5f, 0.5f);
   navtest::addWall(g, 5, 12, 3.5f, 4.5f);
-  std::vector<NavLinkSpec> links{{Vec3(-4.5f, 0, -10), Vec3(-0.5f, 0, -10), true, kNavAreaJump}};
+  std::vector<NavLinkDesc> links{{Vec3(-4.5f, 0, -10), Vec3(-0.5f, 0, -10), true, kNavAreaJump}};
   NavBuildSettings one, tiled;
   tiled.tileCells = 32;
   NavBuildStats oneStats, tiledStats;

@@ -31,7 +31,7 @@ struct Level {
   AgentStepper stepper;
   std::vector<AgentMotion*> list;
 
-  explicit Level(const NavGeometry& g, std::vector<NavLinkSpec> links = {}) : mesh(navtest::build(g, links)) {}
+  explicit Level(const NavGeometry& g, std::vector<NavLinkDesc> links = {}) : mesh(navtest::build(g, links)) {}
   AgentMotion& add(Vec3 at, detail::AgentParams p = {}) {
     agents.push_back(std::make_unique<AgentMotion>());
     AgentMotion& a = *agents.back();
@@ -134,10 +134,10 @@ TEST(AgentMotion, CrossesALinkAtItsSpeedAndReportsTheEnds) {
   NavGeometry g;
   navtest::addSlab(g, -10, -1, -5, 5);
   navtest::addSlab(g, 1, 10, -5, 5, -1.0f);  // a drop of 1 m
-  Level level(g, {NavLinkSpec{Vec3(-2, 0, 0), Vec3(2, -1, 0), false, kNavAreaJump}});
+  Level level(g, {NavLinkDesc{Vec3(-2, 0, 0), Vec3(2, -1, 0), false, kNavAreaJump}});
   ASSERT_TRUE(level.mesh);
   ASSERT_EQ(level.mesh->links().size(), 1u);
-  const NavLinkSpec link = level.mesh->links()[0];
+  const NavLinkDesc link = level.mesh->links()[0];
   const float length = glm::distance(link.start, link.end);
   ASSERT_NEAR(length, std::hypot(4.0f, 1.0f), 0.02f);
 
