@@ -30,6 +30,13 @@ Routine deliver(ReceiverItem item, ComponentHandle senderHandle) {
   Component* sender = senderHandle.get();
   if (!sender) co_return;  // the routine dies with its owner; nothing to report to
   if (platform::SceneObject* target = item.receiver.get()) {
+    // Scripted runs (--events) show the wiring of a level as it fires.
+    platform::EventStream& events = sender->engine().events();
+    if (events.isOpen() || events.observer)
+      events.emit("signal", {{"sender", sender->object().name()},
+                           {"component", sender->typeName()},
+                           {"receiver", target->name()},
+                           {"action", item.action}});
     target->sendMessage(item.action, {}, true);
   } else {
     sender->engine().log().warning(noReceiverWarning(item.action, *sender), platform::ObjectRef(&sender->object()));

@@ -4,6 +4,8 @@
 // ReceiverItem entries (a target object, a message name, a delay). Firing the sender
 // delivers every entry's message after its own delay, as timed routines owned by the
 // firing component, so deactivating or destroying the sender drops what is still waiting.
+// Each delivery to a live receiver is also an event "signal" (sender, component, receiver,
+// action) in the event stream.
 //
 // Both are plain records: any component declares `t.field("enterSignals", &T::enterSignals)`
 // and a scene file fills it:

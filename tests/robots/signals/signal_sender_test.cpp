@@ -212,6 +212,23 @@ TEST_F(SignalTest, AWaitingDeliveryKeepsTheEntryAsItWasWhenFired) {
   EXPECT_EQ(order(), (std::vector<std::string>{"Lamp:OnSignal"}));
 }
 
+TEST_F(SignalTest, EachDeliveryIsAnEventForScriptedRuns) {
+  std::vector<nlohmann::json> seen;
+  engine.events().observer = [&](const nlohmann::json& e) {
+    if (e.value("kind", "") == "signal") seen.push_back(e);
+  };
+  entry(listener("Lamp"), 0, "OnPlay");
+  entry(nullptr, 0);
+  LogCapture logs(engine.log());
+  emitter->fire();
+  frame();
+  ASSERT_EQ(seen.size(), 1u) << "only deliveries to a live receiver";
+  EXPECT_EQ(seen[0].value("sender", ""), "Door");
+  EXPECT_EQ(seen[0].value("component", ""), "TestSignalEmitter");
+  EXPECT_EQ(seen[0].value("receiver", ""), "Lamp");
+  EXPECT_EQ(seen[0].value("action", ""), "OnPlay");
+}
+
 TEST_F(SignalTest, SceneFilesFillSignalFieldsAndRefuseTheFiredFlag) {
   auto report = engine.scenes().loadFromJson(nlohmann::json::parse(R"({"objects": [
       {"name": "Lamp", "components": [{"type": "TestSignalListener"}]},
