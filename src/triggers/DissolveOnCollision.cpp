@@ -38,8 +38,9 @@ void DissolveOnCollision::update() {
   if (!m) return;
   setUp(*m);
   if (!advance(*m)) return;
-  if (auto* c = body->getComponent<platform::Collider>()) c->setEnabled(false);
+  // Both go at the end of the frame; until then the burnt body touches nothing.
   engine().destroy(body);
+  if (auto* c = body->getComponent<platform::Collider>()) c->setEnabled(false);
   engine().destroy(&object());
 }
 
