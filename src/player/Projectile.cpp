@@ -54,15 +54,19 @@ void Projectile::start() {
 
 void Projectile::onCollisionEnter(const platform::Collision& c) {
   platform::SceneObject* other = c.object();
-  if (!other || isDestroyed()) return;
+  // A shot that has delivered its damage goes at the end of the frame; a second physics
+  // step in the same frame must not let it strike again.
+  if (!other || spent_) return;
   static const platform::MessageId kGotHit("GotHit");
   if (playerTarget && other == playerTarget.get()) {
+    spent_ = true;
     if (!damageMethodName.empty()) other->sendMessage(damageMethodName, damage);
     engine().log().log("Projectile hit " + other->name(), platform::ObjectRef(&object()));
     engine().destroy(&object());
     return;
   }
   if (isCreature(*other)) {
+    spent_ = true;
     other->sendMessage(kGotHit, damage);
     engine().log().log("Projectile hit " + other->name(), platform::ObjectRef(&object()));
     engine().destroy(&object());

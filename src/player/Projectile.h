@@ -66,6 +66,7 @@ private:
   bool decalSwitch_ = false;
   bool impactFxSwitch_ = false;
   bool destroySwitch_ = false;
+  bool spent_ = false;  // the damage was delivered
 };
 
 }  // namespace game

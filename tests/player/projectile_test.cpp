@@ -103,6 +103,27 @@ TEST_F(ProjectileTest, RoutesEachHitByWhatWasHit) {
   }
 }
 
+TEST_F(ProjectileTest, DeliversItsDamageOnceEvenIfItTouchesMoreBeforeItGoes) {
+  // Two physics steps in one frame can bring a second contact before the shot is removed.
+  SceneObject* target = receiver<HitLog>("Target", Vec3(0, 1, 3));
+  SceneObject* creature = receiver<TestCreature>("Ghoul", Vec3(3, 1, 0));
+  SceneObject* w = wall("Wall", Vec3(0, 1, 6), Vec3(4, 4, 0.2f));
+  Projectile* p = shot(Vec3(0, 1, 0), Vec3(0.0f));
+  p->playerTarget = target;
+  p->damageMethodName = "SubtractHealth";
+  p->damage = 4;
+  p->projectileDecal = decalPicture;
+  frames(1);
+  p->onCollisionEnter(worldHit(*target->getComponent<Collider>(), Vec3(0, 1, 2.5f), Vec3(0, 0, -1)));
+  p->onCollisionEnter(worldHit(*target->getComponent<Collider>(), Vec3(0, 1, 2.5f), Vec3(0, 0, -1)));
+  p->onCollisionEnter(worldHit(*creature->getComponent<Collider>(), Vec3(2.5f, 1, 0), Vec3(-1, 0, 0)));
+  p->onCollisionEnter(worldHit(*w->getComponent<Collider>(), Vec3(0, 1, 5.9f), Vec3(0, 0, -1)));
+  frames(1);
+  EXPECT_EQ(target->getComponent<HitLog>()->subtracted, std::vector<float>{4});
+  EXPECT_TRUE(creature->getComponent<TestCreature>()->gotHit.empty());
+  EXPECT_TRUE(decals().empty());
+}
+
 TEST_F(ProjectileTest, FliesOnThroughTriggerVolumes) {
   trigger("Zone", Vec3(0, 1, 2), Vec3(4, 4, 1));
   wall("Wall", Vec3(0, 1, 6), Vec3(4, 4, 0.2f));
