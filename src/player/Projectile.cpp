@@ -77,8 +77,9 @@ void Projectile::onCollisionEnter(const platform::Collision& c) {
 }
 
 void Projectile::hitWorld(const platform::Collision& c) {
-  if (!decalSwitch_ && !impactFxSwitch_ && !playSwitch_)
-    engine().log().log("Projectile hit " + c.object()->name(), platform::ObjectRef(&object()));
+  const bool first = !struckWorld_;
+  struckWorld_ = true;
+  if (first) engine().log().log("Projectile hit " + c.object()->name(), platform::ObjectRef(&object()));
   platform::AudioSource* source = audio_.get();
   if (projectileImpactSfx && !playSwitch_ && source && source->enabled()) {
     playSwitch_ = true;

@@ -66,7 +66,8 @@ private:
   bool decalSwitch_ = false;
   bool impactFxSwitch_ = false;
   bool destroySwitch_ = false;
-  bool spent_ = false;  // the damage was delivered
+  bool spent_ = false;        // the damage was delivered
+  bool struckWorld_ = false;  // the first world hit was logged
 };
 
 }  // namespace game
