@@ -31,7 +31,7 @@ void ShaderDatabase::onCreate() {
     engine().log().warning(
         "Twinlever: the CookShadersCover material needs a _TintColor property to properly hide the cooking process",
         ObjectRef(&object()));
-  createCover();
+  warmUpCover_ = createCover();
   tint(Color(0, 0, 0, 1));
 }
 
@@ -66,7 +66,8 @@ void ShaderDatabase::tint(Color c) {
 }
 
 Routine ShaderDatabase::startTimed() {
-  if (cookShadersOnMobiles) co_await warmUp(cookShadersObject);
+  // A white fade started before now has its own cover: the warm-up ends only the black one.
+  if (cookShadersOnMobiles) co_await warmUp(warmUpCover_);
 }
 
 Routine ShaderDatabase::warmUp(ObjectRef cover) {

@@ -47,6 +47,7 @@ private:
   void tint(platform::Color c);
 
   platform::ObjectRef cookShadersObject;
+  platform::ObjectRef warmUpCover_;  // the black cover made at creation, whatever came later
 };
 
 }  // namespace game

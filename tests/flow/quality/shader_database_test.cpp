@@ -150,4 +150,19 @@ TEST_F(ShaderDatabaseTest, WhiteInFadesFromWhiteAndWhiteOutToWhiteInAboutFourSec
   EXPECT_EQ(logs.count(LogLevel::Error), 0);
 }
 
+TEST_F(ShaderDatabaseTest, EachFadeRemovesOnlyItsOwnCover) {
+  auto* db = make({});  // the black cover goes at the first frame
+  ObjectRef black = db->coverObject();
+  db->startRoutine(db->WhiteOut());
+  ObjectRef white = db->coverObject();
+  ASSERT_NE(black, white);
+  frame();
+  EXPECT_FALSE(black);
+  EXPECT_TRUE(white) << "the warm-up's end leaves the white fade's cover alone";
+  // One material for all covers: the white fade now sets the colour alone.
+  engine.runSeconds(1.0, kStep);
+  EXPECT_EQ(coverMaterial->color(ShaderDatabase::kTintColor).r, 1.0f);
+  EXPECT_TRUE(white);
+}
+
 }  // namespace
