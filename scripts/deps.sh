@@ -6,7 +6,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev nlohmann-json3-dev libstb-dev
   libbullet-dev librecast-dev
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri xvfb xauth
+  libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
 )
 missing=()
 for p in "${pkgs[@]}"; do

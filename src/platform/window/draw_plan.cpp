@@ -50,8 +50,12 @@ SurfaceLook surfaceLook(const MaterialSnapshot& m, int queue) {
   return look;
 }
 
+bool holdsOlderScene(const std::vector<ImageOp>& ops, int64_t frame) {
+  return std::any_of(ops.begin(), ops.end(), [&](const ImageOp& op) { return op.kind == ImageOp::Kind::Scene && op.frame != frame; });
+}
+
 std::vector<ImageStep> planImage(const std::vector<ImageOp>& ops, const std::vector<CameraRender>& frames, int width,
-                                 int height, const std::string& targetName) {
+                                 int height, const std::string& targetName, int64_t frame) {
   const Rect whole{0, 0, float(width), float(height)};
   const bool isScreen = targetName.empty();
   auto areaOf = [&](const CameraRender& r) {
@@ -60,6 +64,7 @@ std::vector<ImageStep> planImage(const std::vector<ImageOp>& ops, const std::vec
   // The camera render a Scene operation at `i` refers to, or nullptr.
   auto renderAt = [&](size_t i, const std::string& camera) -> const CameraRender* {
     if (i >= ops.size() || ops[i].kind != ImageOp::Kind::Scene || ops[i].camera != camera) return nullptr;
+    if (frame >= 0 && ops[i].frame != frame) return nullptr;
     return ops[i].sceneIndex < frames.size() ? &frames[ops[i].sceneIndex] : nullptr;
   };
 
@@ -112,7 +117,7 @@ std::vector<ImageStep> planImage(const std::vector<ImageOp>& ops, const std::vec
         break;
       }
       case ImageOp::Kind::Scene:
-        if (op.sceneIndex >= frames.size()) continue;
+        if (op.sceneIndex >= frames.size() || (frame >= 0 && op.frame != frame)) continue;
         s.kind = ImageStep::Kind::Scene;
         s.sceneIndex = op.sceneIndex;
         s.area = areaOf(frames[op.sceneIndex]);

@@ -61,9 +61,12 @@ struct ImageStep {
 // (a temporary of a render-image chain is covered whole). The recorded history starts at the
 // last clear, and a camera's clear restarts it even when the camera covers only part of the
 // screen; the screen's steps then begin with the earlier screen cameras of this frame
-// (`frames`) redrawn plainly, so what they showed outside that part is not lost.
+// (`frames`) redrawn plainly, so what they showed outside that part is not lost. With
+// `frame` >= 0, scenes recorded in other frames are left out (their records are gone).
 std::vector<ImageStep> planImage(const std::vector<ImageOp>& ops, const std::vector<CameraRender>& frames, int width,
-                                 int height, const std::string& targetName);
+                                 int height, const std::string& targetName, int64_t frame = -1);
+// Whether `ops` hold a scene recorded in a frame other than `frame`.
+bool holdsOlderScene(const std::vector<ImageOp>& ops, int64_t frame);
 
 // ---- particles and lines -----------------------------------------------------------------
 

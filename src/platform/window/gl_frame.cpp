@@ -386,7 +386,16 @@ void GlFrameRenderer::drawFrame(Engine& engine, int width, int height) {
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (renderer_) replay(renderer_->screen().operations(), frame_, std::string());
+  if (renderer_) {
+    // Images cameras drew this frame are drawn now, while their records are at hand: a
+    // later frame may show them without drawing them again.
+    for (const CameraRender& rec : renderer_->frames()) {
+      auto* cam = as<Camera>(rec.camera.get());
+      if (cam && cam->targetTexture && !rec.targetName.empty() && cam->targetTexture->name() == rec.targetName)
+        imageOf(*cam->targetTexture);
+    }
+    replay(renderer_->screen().operations(), frame_, std::string());
+  }
   drawGui(engine);
   prune();
   glBindVertexArray(0);
@@ -413,7 +422,7 @@ std::vector<unsigned char> GlFrameRenderer::readFrame() const {
 
 void GlFrameRenderer::replay(const std::vector<ImageOp>& ops, const Target& target, const std::string& name) {
   const auto& frames = renderer_->frames();
-  for (const ImageStep& s : planImage(ops, frames, target.w, target.h, name)) {
+  for (const ImageStep& s : planImage(ops, frames, target.w, target.h, name, engine_->time().frameCount)) {
     switch (s.kind) {
       case ImageStep::Kind::Clear: {
         bindTarget(target);
@@ -845,9 +854,10 @@ unsigned GlFrameRenderer::imageOf(const RenderTexture& rt) {
     else glDisable(GL_SCISSOR_TEST);
   };
 
-  // Already drawn this frame, or drawn from inside its own replay (an image showing itself
-  // shows what it held before).
-  if (e->resolved == serial_ || e->resolving || imageDepth_ >= 8) {
+  // Already drawn this frame, drawn from inside its own replay (an image showing itself
+  // shows what it held before), or holding a scene of an earlier frame that was drawn then.
+  const bool older = holdsOlderScene(rt.operations(), engine_->time().frameCount);
+  if (e->resolved == serial_ || e->resolving || imageDepth_ >= 8 || (older && e->resolved > 0)) {
     if (!e->target.fbo) {
       ensureTarget(e->target, rt.width(), rt.height());
       restore();

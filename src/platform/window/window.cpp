@@ -1,5 +1,7 @@
 #include "platform/window/window.h"
 
+#include <string>
+
 #include <SDL2/SDL.h>
 
 #include "platform/device/device.h"
@@ -59,6 +61,14 @@ std::unique_ptr<Window> Window::open(Engine& engine, std::string& error) {
     return nullptr;
   }
   impl->videoStarted = true;
+  // When the display cannot be reached SDL falls back to drivers that show nothing; a game
+  // nobody can see is not a window (unless SDL_VIDEODRIVER asked for one on purpose).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string chosen = driver ? driver : "";
+  if ((chosen == "offscreen" || chosen == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    error = "no display could be reached (SDL could only start its \"" + chosen + "\" video driver)";
+    return nullptr;
+  }
   // Touches arrive as fingers only; the mouse is the mouse.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -101,7 +111,8 @@ std::unique_ptr<Window> Window::open(Engine& engine, std::string& error) {
   engine.log().log(std::string("Window open: ") + std::to_string(device.screenWidth()) + "x" +
                    std::to_string(device.screenHeight()) + ", OpenGL " +
                    reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + " (" + SDL_GetCurrentVideoDriver() +
+                   " video)");
   return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 

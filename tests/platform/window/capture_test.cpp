@@ -177,6 +177,25 @@ TEST_F(CaptureFixture, AMaterialShowsWhatAnotherCameraDrewIntoItsRenderTexture) 
   EXPECT_TRUE(near(p.at(2, 2), kBlack));
 }
 
+TEST_F(CaptureFixture, ARenderTextureKeepsItsPictureAfterItsCameraStops) {
+  auto monitor = std::make_shared<RenderTexture>(32, 32);
+  monitor->setName("Monitor");
+  Camera* security = camera("Security", Color(0, 1, 0, 1), -1);
+  security->targetTexture = monitor;
+  security->object().setPosition(Vec3(100, 0, 0));
+  quad(Vec3(100, 0, 1), unlit(Color(1, 1, 0, 1)));  // fills the security camera's view
+  camera("Main", Color(0, 0, 0, 1));
+  auto screen = Material::create(Shader::find(engine, "Unlit/Texture"));
+  screen->setMainTexture(monitor);
+  SceneObject* shown = quad(Vec3(0, 0, 2), screen);
+  shown->setActive(false);  // not on screen while the security camera draws
+  shot();
+  security->setEnabled(false);
+  shown->setActive(true);
+  Picture p = shot();
+  EXPECT_TRUE(near(p.at(32, 24), kYellow));
+}
+
 TEST_F(CaptureFixture, ARenderImageChainStillReachesTheScreen) {
   Camera* main = camera("Main", Color(1, 0, 0, 1));
   main->object().addComponent<RadialBlur>();

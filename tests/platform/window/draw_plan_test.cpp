@@ -165,6 +165,27 @@ TEST_F(PlanFixture, AHookChainEndsInAFullImageDrawOfAWholeTemporary) {
   EXPECT_EQ(inner[1].area, (Rect{0, 0, 100, 100}));
 }
 
+TEST_F(PlanFixture, ScenesOfEarlierFramesAreLeftOut) {
+  auto monitor = std::make_shared<RenderTexture>(32, 32);
+  monitor->setName("Monitor");
+  Camera* security = camera("Security", -1, CameraClearFlags::SolidColor, Color(0, 1, 0, 1));
+  security->targetTexture = monitor;
+  camera("Main", 0, CameraClearFlags::SolidColor, Color(0.0f));
+  engine.runFrame(1.0f / 60);
+  const int64_t first = engine.time().frameCount;
+  EXPECT_FALSE(detail::holdsOlderScene(monitor->operations(), first));
+  ASSERT_EQ(detail::planImage(monitor->operations(), renderer.frames(), 32, 32, "Monitor", first).size(), 2u);
+
+  security->setEnabled(false);  // the picture stays, its camera's record does not
+  engine.runFrame(1.0f / 60);
+  const int64_t second = engine.time().frameCount;
+  EXPECT_TRUE(detail::holdsOlderScene(monitor->operations(), second));
+  auto steps = detail::planImage(monitor->operations(), renderer.frames(), 32, 32, "Monitor", second);
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].kind, ImageStep::Kind::Clear);
+  EXPECT_EQ(steps[0].area, (Rect{0, 0, 32, 32}));
+}
+
 TEST_F(PlanFixture, EmptyQuadsAndMissingScenesAreLeftOut) {
   std::vector<ImageOp> ops(3);
   ops[0].kind = ImageOp::Kind::Scene;
