@@ -18,6 +18,7 @@
 #include "platform/packages/camera_filters.h"
 #include "platform/render/render.h"
 #include "platform/window/window.h"
+#include "support/run_game.h"
 
 namespace platform {
 namespace {
@@ -232,6 +233,30 @@ TEST_F(CaptureFixture, PicturesFollowTheScreenSizeAndAreWrittenAsPng) {
   stbi_image_free(data);
 
   EXPECT_FALSE(writePng((std::filesystem::temp_directory_path() / "no-such-dir" / "x.png").string(), {}, 0, 0, error));
+}
+
+// The game writes pictures at the asked times into --out, and says where.
+TEST(GamePictures, ScreenshotAtWritesPngFilesIntoTheOutFolder) {
+  namespace fs = std::filesystem;
+  fs::path out = fs::temp_directory_path() / ("cogmarch-shots-" + std::to_string(::getpid()));
+  fs::path content = fs::path(__FILE__).parent_path() / "content";
+  auto run = testing_support::runGame("--content \"" + content.string() + "\" --seconds 0.5 --screenshot-at 0.1 --screenshot-at 0.3 --out \"" +
+                                      out.string() + "\"");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  if (run.output.find("Screenshots skipped") != std::string::npos) GTEST_SKIP() << run.output;
+  auto shots = run.texts("screenshot");
+  ASSERT_EQ(shots.size(), 2u) << run.output;
+  for (int i = 0; i < 2; ++i) {
+    fs::path file = out / ("screenshot-" + std::to_string(i) + ".png");
+    EXPECT_NE(shots[i].find(file.filename().string()), std::string::npos) << shots[i];
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
+    ASSERT_TRUE(data) << file;
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+    stbi_image_free(data);
+  }
+  fs::remove_all(out);
 }
 
 }  // namespace
