@@ -32,7 +32,7 @@ play() {  # script, seconds, title, extra arguments
   show "$events"
 }
 
-play first_start 78 "first start, on an empty store" "$@"
+play first_start 85 "first start, on an empty store" "$@"
 play later_start 16 "a later start, on the store the first one left"
 echo "--- stored in $prefs ---"
 cat "$prefs"

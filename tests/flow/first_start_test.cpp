@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(FirstStart, WalksFromTheLanguageChoiceThroughChapterOneAndLaterStartsAtTheMenu) {
-  Played first = play("first_start.jsonl", 78, "first");
+  Played first = play("first_start.jsonl", 85, "first");
   ASSERT_EQ(first.exitCode, 0);
   EXPECT_TRUE(first.problems.empty()) << first.problems.front();
   // The prologue "pr" leads into level 1 with the same loader as the scene "Load1".

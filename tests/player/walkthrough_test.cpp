@@ -62,10 +62,12 @@ TEST(LevelOneWalkthrough, SwitchesTheLightShootsTheCratesAndLeadsOn) {
   const fs::path dir = fs::temp_directory_path() / ("cogmarch-level1-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const Played run = play(dir, "level1_walkthrough.jsonl", 6.5);
+  const Played run = play(dir, "level1_walkthrough.jsonl", 15);
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.problems.empty()) << run.problems.front();
   EXPECT_EQ(run.scenes, (std::vector<std::string>{"1", "Load2"}));
+  // The exit comes into play only once the player has walked to the corridor's far end.
+  EXPECT_GT(run.firstLoadOf("Load2"), 10.0);
 
   // The two switches of the "Light" button, in that order.
   std::vector<std::string> switches;
