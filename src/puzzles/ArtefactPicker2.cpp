@@ -1,0 +1,3 @@
+#include "puzzles/ArtefactPicker2.h"
+
+COGMARCH_REGISTER(game::ArtefactPicker2)

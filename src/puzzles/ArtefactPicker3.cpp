@@ -1,0 +1,3 @@
+#include "puzzles/ArtefactPicker3.h"
+
+COGMARCH_REGISTER(game::ArtefactPicker3)

@@ -1,0 +1,3 @@
+#include "puzzles/ArtefactPicker4.h"
+
+COGMARCH_REGISTER(game::ArtefactPicker4)

@@ -1,0 +1,3 @@
+#include "puzzles/DoorOpen.h"
+
+COGMARCH_REGISTER(game::DoorOpen)
