@@ -308,7 +308,8 @@ platform::Routine BombWireLock::Unlock() {
   success = true;
   timerSpeed = 0;
   if (platform::AudioSource* a = audio_.get()) {
-    a->stop();
+    // Whatever the source itself plays ends; the cut that disarmed the bomb still sounds.
+    a->playback().stopClip();
     a->playOneShot(soundUnlock);
   }
   co_await platform::wait(2.0);

@@ -200,7 +200,7 @@ void SafeDialLock::turnSound() {
   }
   const platform::Input* input = engine().module<platform::Input>();
   if (input && input->axis("Horizontal") != 0) DialRotate();
-  else if (platform::AudioSource* a = audio(); a && a->isPlaying()) a->stop();
+  else if (platform::AudioSource* a = audio(); a && a->isPlaying()) silenceTurning(*a);
 }
 
 void SafeDialLock::DialLeft(float multiplier) {
@@ -255,6 +255,12 @@ void SafeDialLock::DialRotate() {
   }
 }
 
+void SafeDialLock::silenceTurning(platform::AudioSource& a) {
+  // The turning noise only: a click may still be ringing, and the last one rings in the very
+  // frame the lock opens.
+  a.playback().stopClip();
+}
+
 float SafeDialLock::screenWidth() const {
   if (const platform::Device* device = engine().module<platform::Device>()) return float(device->screenWidth());
   return float(engine().config().screenWidth);
@@ -291,7 +297,7 @@ void SafeDialLock::CheckTouch() {
 
 platform::Routine SafeDialLock::Unlock() {
   if (platform::AudioSource* a = audio()) {
-    a->stop();
+    silenceTurning(*a);
     a->playOneShot(soundUnlock);
   }
   co_await platform::wait(1.0);

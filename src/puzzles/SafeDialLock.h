@@ -125,6 +125,7 @@ private:
   void turnSound();
   void testNumber();
   void enablePlayerCamera();
+  static void silenceTurning(platform::AudioSource& a);
   float screenWidth() const;
 
   platform::ObjectRef thisTransform;
