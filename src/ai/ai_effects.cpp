@@ -1,0 +1,154 @@
+#include "ai/ai_effects.h"
+
+#include "ai/ai_clips.h"
+#include "platform/render/particles.h"
+#include "player/Projectile.h"
+
+namespace game::ai {
+
+using platform::Vec3;
+
+void destroyIfPlain(platform::Engine& engine, const platform::ObjectRef& fx) {
+  platform::SceneObject* o = fx.get();
+  if (o && !o->getComponent<platform::ParticleSystem>()) engine.destroy(o);
+}
+
+void tendEffect(platform::Engine& engine, const platform::ObjectRef& fx, double plainDelay) {
+  platform::SceneObject* o = fx.get();
+  if (!o) return;
+  if (auto* root = o->getComponent<platform::ParticleSystem>()) {
+    for (auto* system : o->getComponentsInChildren<platform::ParticleSystem>(true)) system->loop = false;
+    if (!root->isAlive(true)) engine.destroy(o);
+  } else if (plainDelay >= 0) {
+    engine.destroy(o, plainDelay);
+  }
+}
+
+std::optional<platform::RaycastHit> groundBelow(const platform::SceneObject& self, float range) {
+  auto* physics = self.engine().module<platform::PhysicsWorld>();
+  if (!physics) return std::nullopt;
+  for (const platform::RaycastHit& hit : physics->raycastAll(self.position(), -platform::kUp, range)) {
+    platform::SceneObject* o = hit.object();
+    if (o && !o->isChildOf(self)) return hit;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+platform::SceneObject* hitEffectAt(platform::SceneObject& self, const platform::ObjectRef& fxTemplate,
+                                   const platform::NavMeshAgent* nav, const std::optional<platform::RaycastHit>& ground) {
+  platform::SceneObject* original = fxTemplate.get();
+  if (!original || !ground) return nullptr;
+  const float height = nav ? nav->height : 2.0f;
+  return self.engine().spawn(*original, ground->point + Vec3(0, height * 0.5f, 0), self.rotation());
+}
+
+platform::SceneObject* decalAt(platform::SceneObject& self, const platform::ObjectRef& decalTemplate,
+                               const std::optional<platform::RaycastHit>& ground) {
+  platform::SceneObject* original = decalTemplate.get();
+  if (!original || !ground) return nullptr;
+  return self.engine().spawn(*original, ground->point + Vec3(0, 0.05f, 0),
+                             platform::fromToRotation(platform::kUp, ground->normal));
+}
+
+}  // namespace
+
+platform::SceneObject* spawnHitEffect(platform::SceneObject& self, const platform::ObjectRef& fxTemplate,
+                                      const platform::NavMeshAgent* nav) {
+  if (!fxTemplate) return nullptr;
+  return hitEffectAt(self, fxTemplate, nav, groundBelow(self));
+}
+
+platform::SceneObject* spawnGroundDecal(platform::SceneObject& self, const platform::ObjectRef& decalTemplate) {
+  if (!decalTemplate) return nullptr;
+  return decalAt(self, decalTemplate, groundBelow(self));
+}
+
+platform::SceneObject* launchProjectile(platform::SceneObject& shooter, const platform::SceneObject& from,
+                                        const ShotSpec& spec, Vec3 foe) {
+  platform::SceneObject* original = spec.projectileTemplate.get();
+  if (!original) return nullptr;
+  platform::Engine& engine = shooter.engine();
+  platform::SceneObject* shot = engine.spawn(*original, from.position(), from.rotation());
+  auto* projectile = getOrAdd<Projectile>(*shot);
+  auto* body = getOrAdd<platform::Rigidbody>(*shot);
+  if (auto* physics = engine.module<platform::PhysicsWorld>())
+    for (auto* own : shooter.getComponentsInChildren<platform::Collider>(true))
+      if (!own->isTrigger())
+        for (auto* theirs : shot->getComponentsInChildren<platform::Collider>(true)) physics->ignoreCollision(*own, *theirs);
+  body->setUseGravity(false);
+
+  projectile->playerTarget = spec.playerTarget;
+  projectile->damage = spec.damage;
+  projectile->destructionTime = spec.destructionTime;
+  projectile->damageMethodName = spec.damageMethodName;
+  if (spec.decal) {
+    projectile->projectileDecal = spec.decal;
+    projectile->decalsDestructionTime = spec.decalsDestructionTime;
+  }
+  if (spec.impactFx) {
+    projectile->projectileImpactFx = spec.impactFx;
+    projectile->ImpactFxDestructionTime = spec.impactFxDestructionTime;
+  }
+  if (spec.impactSfx) projectile->projectileImpactSfx = spec.impactSfx;
+
+  const float foeHeight = foe.y;
+  const float shotHeight = shot->position().y;
+  if (foeHeight > 1.3f * shotHeight || shotHeight > 2.0f * foeHeight) shot->lookAt(foe);
+  body->setVelocity(shot->forward() * spec.velocity);
+  return shot;
+}
+
+platform::SceneObject* makeRagdoll(platform::SceneObject& self, const platform::ObjectRef& ragdollTemplate,
+                                   const Clip& deathClip, float blend) {
+  platform::SceneObject* original = ragdollTemplate.get();
+  if (!original) return nullptr;
+  platform::SceneObject* ragdoll = self.engine().spawn(*original, self.position(), self.rotation());
+  ragdoll->setLocalScale(self.localScale());
+  if (deathClip) {
+    auto* animation = getOrAdd<platform::Animation>(*ragdoll);
+    animation->addClip(deathClip, kRagdollDeathClip);
+    animation->crossFade(kRagdollDeathClip, blend);
+  }
+  return ragdoll;
+}
+
+void finishBody(platform::Component& ai, Body& body, const DeathPlan& plan, platform::ObjectRef& hitfx) {
+  platform::SceneObject& self = ai.object();
+  platform::Engine& engine = ai.engine();
+  static const ClipList kNoClips;
+  const ClipList& deaths = plan.deathClips ? *plan.deathClips : kNoClips;
+  int drawn = 0;
+  int& chosen = plan.chosenDeath ? *plan.chosenDeath : drawn;
+  // One look at the ground, before a ragdoll stands where the body was.
+  const auto ground = groundBelow(self);
+  const platform::NavMeshAgent* nav = body.agent();
+
+  bool replaced = false;
+  if (plan.ragdollify && plan.ragdollTemplate) {
+    Clip clip;
+    if (plan.ragdollPlaysDeathClip && draw(engine.random(), deaths, chosen)) clip = at(deaths, chosen);
+    replaced = makeRagdoll(self, plan.ragdollTemplate, clip, plan.ragdollBlend) != nullptr;
+  }
+  if (!replaced) {
+    crossFadeDrawn(body.anim(), engine.random(), deaths, chosen, plan.deathBlend);
+    self.removeComponent(self.getComponent<platform::Collider>());
+    self.removeComponent(body.agent());
+    if (plan.removeBodyAndSphere) {
+      self.removeComponent(self.getComponent<platform::Rigidbody>());
+      self.removeComponent(self.getComponent<platform::SphereCollider>());
+    }
+    if (!plan.disappear) {
+      self.removeComponent(body.source());
+      self.removeComponent(&ai);
+    }
+  }
+  if (platform::SceneObject* original = plan.leaveBehind.get())
+    engine.spawn(*original, self.position() + plan.leaveOffset, platform::identityQuat());
+  if (plan.hitEffect) hitfx = hitEffectAt(self, plan.hitEffect, nav, ground);
+  if (plan.bloodDecal) decalAt(self, plan.bloodDecal, ground);
+  if (replaced) engine.destroy(&self);
+}
+
+}  // namespace game::ai

@@ -1,0 +1,33 @@
+#pragma once
+// Where AI creatures walk to: arrival at a destination, random wander points in a square
+// around the creature, and the flight points behind, beside or diagonal to it that the
+// retreat and the flight draw. A point counts only when a path to it over plain walkable
+// ground (area mask 1) exists.
+
+#include <optional>
+
+#include "platform/core/engine.h"
+#include "platform/navigation/navigation.h"
+
+namespace game::ai {
+
+// The agent's remaining path is within `arrivalDistance` metres (false without an agent).
+bool arrived(const platform::NavMeshAgent* nav, float arrivalDistance);
+
+// Whether a path from `from` to `to` over plain walkable ground exists.
+bool reachable(platform::Engine& engine, platform::Vec3 from, platform::Vec3 to);
+
+// One draw of a wander point: (x + u·radius, y, z + v·radius) around `from`, u and v
+// uniform in [-1, 1]. Empty when no path leads there.
+std::optional<platform::Vec3> drawWanderPoint(platform::Engine& engine, platform::Vec3 from, float radius);
+
+// The offset of flight choice `r` (0..6) at distance `d` in the creature's own frame
+// (x right, z forward): behind, left, right, front right, back right, front left, back left.
+platform::Vec3 flightOffset(int r, float d);
+// Draws flight points as the retreat and the flight do: eight equal choices, the seven
+// offsets or (choice 7) `previous` again, until one is reachable, at most `maxDraws` times.
+// On success `previous` holds the point. Empty when every draw failed.
+std::optional<platform::Vec3> drawFlightPoint(const platform::SceneObject& self, float distance,
+                                              platform::Vec3& previous, int maxDraws);
+
+}  // namespace game::ai
