@@ -1,6 +1,6 @@
 #pragma once
 // A world for the lock puzzle tests: every module a lock uses (input from a source the test
-// writes, physics, rendering, audio, GUI) on an 800 x 600 screen, a scene loaded from JSON,
+// writes, physics, rendering, audio, animation, GUI) on an 800 x 600 screen, a scene loaded from JSON,
 // and a record of the one-shot sounds played so far.
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
@@ -60,6 +61,7 @@ protected:
     installPhysics(engine);
     installRenderer(engine);
     installAudio(engine, false);
+    installAnimation(engine);
     gui = &installGui(engine);
   }
 
