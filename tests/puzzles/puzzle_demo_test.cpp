@@ -49,6 +49,7 @@ struct PuzzleDemo : ::testing::Test {
     std::string args = "--scene puzzle_demo --input \"" + script + "\" --seconds 14 --out \"" + dir.string() + "\"";
     for (double t : kDumpTimes) args += " --dump-at " + std::to_string(t);
     run = testing_support::runGame(args, prefs);
+    dumps.clear();
     for (size_t i = 0; i < std::size(kDumpTimes); ++i) {
       std::ifstream in(dir / ("dump-" + std::to_string(i) + ".json"));
       dumps.push_back(in ? Json::parse(in) : Json::object());
