@@ -35,7 +35,7 @@ Vec2 Font::measure(const std::string& text, int fontSize) const {
       ++lines;
       widest = std::max(widest, current);
       current = 0;
-    } else {
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // not the rest of a multi-byte character
       ++current;
     }
   }

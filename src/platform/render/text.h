@@ -27,6 +27,7 @@ public:
   std::shared_ptr<Material> material;  // the font's own material, may be empty
 
   // The size of `text` at `fontSize` pixels (0 = the font's size): widest line x lines.
+  // Characters are UTF-8 code points, each `advance` wide.
   Vec2 measure(const std::string& text, int fontSize = 0) const;
 };
 

@@ -456,6 +456,26 @@ TEST(GuiText, LinesAndAlignment) {
   EXPECT_EQ(guiTextSize("abc\nde", 10), Vec2(15, 24));
   EXPECT_EQ(guiTextSize("ёжик", 10).x, 20);  // characters, not bytes
 
+  // Russian text wraps and centres by its characters, not its bytes (two per letter).
+  EXPECT_EQ(guiTextLines("один два три", 10, 45), (std::vector<std::string>{"один два", "три"}));
+  EXPECT_EQ(guiTextLines("Назад\nBack / Назад", 10, 0), (std::vector<std::string>{"Назад", "Back / Назад"}));
+  EXPECT_EQ(guiTextSize("Назад\nBack / Назад", 10), Vec2(60, 24));
+  EXPECT_EQ(guiTextSize("один два три", 10, 45), Vec2(40, 24));
+  {
+    GuiDrawCommand t;
+    t.kind = GuiDrawCommand::Kind::Text;
+    t.rect = Rect{10, 20, 100, 50};
+    t.text = "Жук\nЖ";
+    t.fontSize = 10;
+    t.alignment = TextAnchor::MiddleRight;
+    auto lines = layoutTextLines(t);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].position, Vec2(95, 33));  // 15 px wide, ending at the right edge
+    EXPECT_EQ(lines[1].position, Vec2(105, 45));
+    t.alignment = TextAnchor::UpperCenter;
+    EXPECT_EQ(layoutTextLines(t)[0].position, Vec2(53, 20));  // (100 - 15) / 2 from the left
+  }
+
   struct Case {
     TextAnchor a;
     Vec2 first;
