@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev nlohmann-json3-dev libstb-dev
+  libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libbullet-dev librecast-dev
   libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
 )

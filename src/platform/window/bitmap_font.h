@@ -1,8 +1,9 @@
 #pragma once
-// The built-in bitmap font the window back end draws every text with (GUI labels, screen
-// text, text in the world). Glyphs are made of flat quads, no texture; each character is
-// centred in a fixed cell so that text takes exactly the width the layout code measured
-// (GUI and text components measure a fixed advance per character).
+// The built-in bitmap font the window back end draws text with (GUI labels, screen text,
+// text in the world) when the TrueType text font is missing (truetype_font.h). Glyphs are
+// made of flat quads, no texture, ASCII only; each character is centred in a fixed cell so
+// that text takes exactly the width the layout code measured (GUI and text components
+// measure a fixed advance per character).
 
 #include <string_view>
 #include <vector>

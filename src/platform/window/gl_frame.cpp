@@ -13,6 +13,7 @@
 #include "platform/render/text.h"
 #include "platform/window/bitmap_font.h"
 #include "platform/window/gl.h"
+#include "platform/window/truetype_font.h"
 
 namespace platform::detail {
 
@@ -194,6 +195,10 @@ float alignOffset(TextAlignment a, float boxWidth, float lineWidth) {
   return 0;
 }
 
+float alignmentFraction(TextAlignment a) {
+  return a == TextAlignment::Left ? 0.0f : a == TextAlignment::Center ? 0.5f : 1.0f;
+}
+
 TextAlignment alignmentOfAnchor(TextAnchor a) {
   int col = static_cast<int>(a) % 3;
   return col == 0 ? TextAlignment::Left : col == 1 ? TextAlignment::Center : TextAlignment::Right;
@@ -234,6 +239,17 @@ struct GlFrameRenderer::ImageEntry {
   uint64_t resolved = 0;  // frame serial of the last replay
   uint64_t lastUsed = 0;
   bool resolving = false;
+};
+
+struct GlFrameRenderer::AtlasEntry {
+  std::weak_ptr<const GlyphAtlas> atlas;
+  uint64_t lastUsed = 0;
+  GLuint id = 0;
+};
+
+struct GlFrameRenderer::TextLine {
+  std::string_view text;
+  Vec2 topLeft{0.0f};
 };
 
 struct GlFrameRenderer::LightSet {
@@ -314,6 +330,13 @@ GlFrameRenderer::GlFrameRenderer() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glDepthFunc(GL_LEQUAL);
+  GLint extensions = 0;
+  glGetIntegerv(GL_NUM_EXTENSIONS, &extensions);
+  for (GLint i = 0; i < extensions; ++i) {
+    const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (e && (std::strcmp(e, "GL_EXT_texture_filter_anisotropic") == 0 || std::strcmp(e, "GL_ARB_texture_filter_anisotropic") == 0))
+      glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
+  }
 }
 
 GlFrameRenderer::~GlFrameRenderer() {
@@ -324,6 +347,7 @@ GlFrameRenderer::~GlFrameRenderer() {
   }
   for (auto& [k, e] : textures_) glDeleteTextures(1, &e->id);
   for (auto& [k, e] : images_) destroyTarget(e->target);
+  for (auto& [k, e] : atlases_) glDeleteTextures(1, &e->id);
   destroyTarget(frame_);
   if (white_) glDeleteTextures(1, &white_);
   if (softDot_) glDeleteTextures(1, &softDot_);
@@ -380,6 +404,9 @@ void GlFrameRenderer::drawFrame(Engine& engine, int width, int height) {
   engine_ = &engine;
   renderer_ = engine.module<Renderer>();
   ++serial_;
+  std::string fontWarning;
+  font_ = textFont(&fontWarning);
+  if (!fontWarning.empty()) engine.log().warning(fontWarning);
   ensureTarget(frame_, width, height);
   bindTarget(frame_);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -602,14 +629,24 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
         const Vec2 size = tm->sizeInMetres();
         const Vec2 pivot = anchorPivot(tm->anchor);
         const float left = -pivot.x * size.x, top = (1.0f - pivot.y) * size.y;
-        std::vector<GlyphQuad> quads;
+        const float em = px * metres;
+        // The atlas is picked by how tall an em of this text is on screen now.
+        float emPixels = 0;
+        const Vec4 a = viewProjection * rd.localToWorld * Vec4(0, 0, 0, 1);
+        const Vec4 b = viewProjection * rd.localToWorld * Vec4(0, em, 0, 1);
+        if (a.w > 1e-6f && b.w > 1e-6f) {
+          const Vec2 delta = Vec2(b) / b.w - Vec2(a) / a.w;
+          emPixels = glm::length(delta * Vec2(area.width, area.height) * 0.5f);
+        }
         auto lines = splitLines(tm->text);
+        std::vector<TextLine> placed;
         for (size_t i = 0; i < lines.size(); ++i) {
           float w = float(characterCount(lines[i])) * cell.x;
-          appendLineQuads(lines[i], Vec2(alignOffset(tm->alignment, size.x, w), float(i) * cell.y), cell, quads);
+          placed.push_back({lines[i], Vec2(alignOffset(tm->alignment, size.x, w), float(i) * cell.y)});
         }
         std::vector<Vertex> tris;
-        addGlyphs(tris, quads, [&](Vec2 p) { return Vec3(left + p.x, top - p.y, 0.0f); });
+        textTriangles(d, placed, cell, em, alignmentFraction(tm->alignment), emPixels, true,
+                      [&](Vec2 p) { return Vec3(left + p.x, top - p.y, 0.0f); }, tris);
         sceneArea();
         stream(d, tris);
         break;
@@ -649,12 +686,17 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
       int widest = 1;
       for (auto& l : lines) widest = std::max(widest, characterCount(l));
       const Vec2 cell(r.width / float(widest), r.height / float(lines.size()));
-      std::vector<GlyphQuad> quads;
+      // The box was measured as characters times the font's advance: that gives the size.
+      static const Font kFallback;
+      const float advance = o.font && o.font->advance > 0 ? o.font->advance : kFallback.advance;
+      const float em = cell.x / advance;
+      std::vector<TextLine> placed;
       for (size_t i = 0; i < lines.size(); ++i) {
         float w = float(characterCount(lines[i])) * cell.x;
-        appendLineQuads(lines[i], Vec2(r.x + alignOffset(align, r.width, w), float(i) * cell.y), cell, quads);
+        placed.push_back({lines[i], Vec2(r.x + alignOffset(align, r.width, w), float(i) * cell.y)});
       }
-      addGlyphs(tris, quads, [&](Vec2 p) { return Vec3(p.x, r.yMax() - p.y, 0.0f); });
+      textTriangles(d, placed, cell, em, alignmentFraction(align), em, false,
+                    [&](Vec2 p) { return Vec3(p.x, r.yMax() - p.y, 0.0f); }, tris);
     }
     bindTarget(target);
     stream(d, tris);
@@ -697,15 +739,90 @@ void GlFrameRenderer::drawGui(Engine& engine) {
       case GuiDrawCommand::Kind::Text: {
         int size = cmd.fontSize > 0 ? cmd.fontSize : 13;
         const Vec2 cell(guiCharWidth(size), guiLineHeight(size));
-        std::vector<GlyphQuad> quads;
-        for (const GuiTextLine& line : layoutTextLines(cmd)) appendLineQuads(line.text, line.position, cell, quads);
-        addGlyphs(tris, quads, [](Vec2 p) { return Vec3(p, 0.0f); });
+        const auto laidOut = layoutTextLines(cmd);
+        std::vector<TextLine> placed;
+        for (const GuiTextLine& line : laidOut) placed.push_back({line.text, line.position});
+        const float alignment = float(static_cast<int>(cmd.alignment) % 3) * 0.5f;
+        textTriangles(d, placed, cell, float(size), alignment, float(size), false, [](Vec2 p) { return Vec3(p, 0.0f); },
+                      tris);
         break;
       }
     }
     bindTarget(frame_);
     stream(d, tris);
   }
+}
+
+void GlFrameRenderer::textTriangles(Draw& d, const std::vector<TextLine>& lines, Vec2 cell, float em, float alignment,
+                                    float emPixels, bool inWorld, const std::function<Vec3(Vec2)>& place,
+                                    std::vector<Vertex>& out) {
+  std::shared_ptr<const GlyphAtlas> atlas = font_ ? textAtlas(atlasPixelSizeFor(emPixels, inWorld)) : nullptr;
+  if (!atlas) {
+    std::vector<GlyphQuad> quads;
+    for (const TextLine& l : lines) appendLineQuads(l.text, l.topLeft, cell, quads);
+    addGlyphs(out, quads, place);
+    return;
+  }
+  // The glyphs' coverage is the draw's alpha; the material's colour still tints it.
+  d.texture = atlasTexture(atlas, inWorld);
+  d.look.uvScale = Vec2(1.0f);
+  d.look.uvOffset = Vec2(0.0f);
+  std::vector<TexturedGlyphQuad> quads;
+  for (const TextLine& l : lines) {
+    LineBox box;
+    box.topLeft = l.topLeft;
+    box.width = float(characterCount(l.text)) * cell.x;
+    box.height = cell.y;
+    box.em = em;
+    box.alignment = alignment;
+    box.snapToPixels = !inWorld;
+    appendLineGlyphs(*atlas, l.text, box, quads);
+  }
+  out.reserve(out.size() + quads.size() * 6);
+  for (const TexturedGlyphQuad& q : quads) {
+    Vertex v[4];
+    for (int k = 0; k < 4; ++k) {
+      v[k].position = place(q.corners[k]);
+      v[k].uv = q.uv[k];
+    }
+    addQuad(out, v[0], v[1], v[2], v[3]);
+  }
+}
+
+unsigned GlFrameRenderer::atlasTexture(const std::shared_ptr<const GlyphAtlas>& atlas, bool mipmapped) {
+  auto& slot = atlases_[{atlas.get(), mipmapped}];
+  if (slot && slot->atlas.lock() != atlas) {  // the address was reused by another atlas
+    glDeleteTextures(1, &slot->id);
+    slot.reset();
+  }
+  if (!slot) {
+    slot = std::make_unique<AtlasEntry>();
+    slot->atlas = atlas;
+    glGenTextures(1, &slot->id);
+    glBindTexture(GL_TEXTURE_2D, slot->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->width(), atlas->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas->coverage().data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // One channel of coverage, seen as white with that alpha.
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Text in the world is seen from any distance; screen text is drawn at its own size.
+    if (mipmapped) {
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      // Narrowed lines are minified more across than down; anisotropic sampling keeps them
+      // from blurring to the coarser level.
+      if (maxAnisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(maxAnisotropy_, 8.0f));
+    } else {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+  }
+  slot->lastUsed = serial_;
+  return slot->id;
 }
 
 // ---- resources ----------------------------------------------------------------------------
@@ -899,6 +1016,14 @@ void GlFrameRenderer::prune() {
     if (it->second->texture.expired() || old(it->second->lastUsed)) {
       glDeleteTextures(1, &it->second->id);
       it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = atlases_.begin(); it != atlases_.end();) {
+    if (it->second->atlas.expired() || old(it->second->lastUsed)) {
+      glDeleteTextures(1, &it->second->id);
+      it = atlases_.erase(it);
     } else {
       ++it;
     }

@@ -7,13 +7,17 @@
 // scale included) lit by the camera's recorded lights, cut-out, alpha-blended and additive
 // surfaces, line renderers as camera-facing ribbons, particles as camera-facing soft dots
 // (or squares of their material's picture), text in the world and on the screen, screen
-// pictures, and the GUI's fills, pictures and text.
+// pictures, and the GUI's fills, pictures and text. Text is drawn in the TrueType text font
+// (truetype_font.h), tinted by its material's colour; where that font is missing, in the
+// built-in bitmap font.
 // Effect materials are not run: a full-image draw through a material shows its source as it
 // is, and immediate quads show their material's main texture and vertex colours.
 //
 // Needs a current OpenGL 3.3 core context (a window's or an offscreen one) for its whole life.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -33,6 +37,9 @@ struct ImageOp;
 }  // namespace platform
 
 namespace platform::detail {
+
+class GlyphAtlas;
+class TrueTypeFont;
 
 class GlFrameRenderer {
 public:
@@ -71,6 +78,8 @@ private:
   struct ImageEntry;
   struct LightSet;
   struct Draw;
+  struct AtlasEntry;
+  struct TextLine;
 
   bool ensureTarget(Target& t, int w, int h);
   void destroyTarget(Target& t);
@@ -83,6 +92,15 @@ private:
   unsigned textureId(const std::shared_ptr<const Texture>& t);
   unsigned imageOf(const RenderTexture& rt);
   MeshEntry* meshEntry(const std::shared_ptr<const Mesh>& mesh);
+  unsigned atlasTexture(const std::shared_ptr<const GlyphAtlas>& atlas, bool mipmapped);
+
+  // Triangles for lines of text. Each line's box starts at its top-left corner in a y-down
+  // space that `place` maps into the draw's; it is `cell.x` per character wide and `cell.y`
+  // tall, and `em` is the font size in those units. With the text font the glyphs come from
+  // its atlas for `emPixels` on screen (and the draw samples it); without, bitmap glyphs fill
+  // the cells.
+  void textTriangles(Draw& d, const std::vector<TextLine>& lines, Vec2 cell, float em, float alignment, float emPixels,
+                     bool inWorld, const std::function<Vec3(Vec2)>& place, std::vector<Vertex>& out);
 
   void submit(const Draw& d, unsigned vao, int first, int count, bool indexed);
   void stream(const Draw& d, const std::vector<Vertex>& triangles);
@@ -93,11 +111,13 @@ private:
   unsigned streamVao_ = 0, streamVbo_ = 0;
   unsigned white_ = 0;
   unsigned softDot_ = 0;  // particles without a picture of their own
+  float maxAnisotropy_ = 0;  // 0: no anisotropic filtering
   Target frame_;
   Engine* engine_ = nullptr;
   Renderer* renderer_ = nullptr;
   uint64_t serial_ = 0;
   int imageDepth_ = 0;  // nested render-texture replays
+  std::shared_ptr<const TrueTypeFont> font_;  // this frame's text font; empty: the bitmap font
 
   struct Uniforms {
     int model, viewProjection, normalMatrix, uvTransform, texture, color, lit, cutoff, emission;
@@ -107,6 +127,7 @@ private:
   std::unordered_map<const Mesh*, std::unique_ptr<MeshEntry>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<TextureEntry>> textures_;
   std::unordered_map<const RenderTexture*, std::unique_ptr<ImageEntry>> images_;
+  std::map<std::pair<const GlyphAtlas*, bool>, std::unique_ptr<AtlasEntry>> atlases_;  // by atlas, mipmapped
 };
 
 }  // namespace platform::detail

@@ -17,6 +17,7 @@
 #include "platform/gui/gui.h"
 #include "platform/packages/camera_filters.h"
 #include "platform/render/render.h"
+#include "platform/window/truetype_font.h"
 #include "platform/window/window.h"
 #include "support/run_game.h"
 
@@ -161,6 +162,107 @@ TEST_F(CaptureFixture, TheGuiDrawsOnTopFromTheTopLeft) {
   for (int y = 30; y < 48; ++y)
     for (int x = 0; x < 20; ++x) inked += p.at(x, y)[0] > 200 ? 1 : 0;
   EXPECT_GT(inked, 10);
+}
+
+// Where a picture holds ink brighter than `threshold` in one channel.
+struct Ink {
+  int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1, count = 0;
+};
+Ink inkOf(const Picture& p, int channel, int threshold = 100) {
+  Ink ink;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if (p.at(x, y)[channel] > threshold) {
+        ink.left = std::min(ink.left, x);
+        ink.right = std::max(ink.right, x);
+        ink.top = std::min(ink.top, y);
+        ink.bottom = std::max(ink.bottom, y);
+        ++ink.count;
+      }
+  return ink;
+}
+
+TEST_F(CaptureFixture, RussianGuiTextShowsItsOwnLettersCentredInTheBoxLayoutMeasured) {
+  engine.module<Device>()->setScreenSize(160, 48);
+  camera("Main", Color(0, 0, 0, 1));
+  GuiStyle style;
+  style.alignment = TextAnchor::MiddleCenter;
+  style.fontSize = 20;
+  std::string text = "Жук";
+  auto* panel = engine.createObject("Panel")->addComponent<Panel>();
+  panel->draw = [&](Gui& g) { g.label(Rect{20, 4, 120, 40}, text, &style); };
+  Picture russian = shot();
+  text = "???";
+  Picture questions = shot();
+
+  Ink ink = inkOf(russian, 0);
+  ASSERT_GT(ink.count, 20);
+  // Three characters of 10 px, centred in the rect: x 65..95.
+  EXPECT_GE(ink.left, 65);
+  EXPECT_LE(ink.right, 95);
+  EXPECT_NEAR((ink.left + ink.right) * 0.5f, 80.0f, 2.5f);
+  EXPECT_NEAR((ink.top + ink.bottom) * 0.5f, 24.0f, 4.0f);
+  int differing = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 160; ++x) differing += std::abs(russian.at(x, y)[0] - questions.at(x, y)[0]) > 100 ? 1 : 0;
+  EXPECT_GT(differing, 20);  // the letters are not drawn as question marks
+}
+
+TEST_F(CaptureFixture, TextInTheWorldAndOnTheScreenIsBlendedOverWhatIsBehind) {
+  engine.module<Device>()->setScreenSize(128, 48);
+  camera("Main", Color(0, 0, 1, 1));
+  SceneObject* sign = engine.createObject("Sign");
+  sign->setPosition(Vec3(-0.8f, 0, 2));
+  auto* mesh = sign->addComponent<TextMesh>();
+  mesh->text = "ЖЖ";
+  mesh->characterSize = 0.6f;  // 1 m per em: about 20 px
+  mesh->anchor = TextAnchor::MiddleCenter;
+  mesh->color = Color(1, 0, 0, 1);
+  SceneObject* caption = engine.createObject("Caption");
+  caption->setPosition(Vec3(0.75f, 0.5f, 0));
+  auto* screen = caption->addComponent<ScreenText>();
+  screen->text = "Жж";
+  screen->fontSize = 20;
+  screen->anchor = TextAnchor::MiddleCenter;
+  screen->color = Color(0, 1, 0, 1);
+  Picture p = shot();
+
+  Ink red = inkOf(p, 0), green = inkOf(p, 1);
+  ASSERT_GT(red.count, 20);
+  ASSERT_GT(green.count, 20);
+  EXPECT_LT(red.right, 64);  // each where it was put
+  EXPECT_GE(green.left, 64);
+  // The screen text stays in its measured box: two 12 px characters centred at x 96.
+  EXPECT_GE(green.left, 96 - 12);
+  EXPECT_LE(green.right, 96 + 12);
+  // Glyph cores show the text's colour, their edges a mix with the blue behind.
+  int solid = 0, mixed = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      auto c = p.at(x, y);
+      solid += c[0] > 200 && c[2] < 55 ? 1 : 0;
+      mixed += c[0] > 40 && c[0] < 215 && c[2] > 40 && c[2] < 215 ? 1 : 0;
+    }
+  EXPECT_GT(solid, 5);
+  EXPECT_GT(mixed, 5);
+}
+
+TEST_F(CaptureFixture, WithoutTheFontFileTextFallsBackToTheBitmapFontWithOneWarning) {
+  struct Restore {
+    ~Restore() { detail::setTextFontPath(""); }
+  } restore;
+  detail::setTextFontPath("/no/such/dir/cogmarch-font.ttf");
+  LogCapture log(engine.log());
+  camera("Main", Color(0, 0, 0, 1));
+  auto* panel = engine.createObject("Panel")->addComponent<Panel>();
+  panel->draw = [&](Gui& g) { g.label(Rect{0, 20, 64, 18}, "HI Жук"); };
+  shot();
+  Picture p = shot();
+  EXPECT_GT(inkOf(p, 0).count, 10);
+  int warnings = 0;
+  for (const LogLine& l : log.lines())
+    warnings += l.level == LogLevel::Warning && l.text.find("cogmarch-font.ttf") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(CaptureFixture, AMaterialShowsWhatAnotherCameraDrewIntoItsRenderTexture) {
