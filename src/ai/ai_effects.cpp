@@ -27,7 +27,10 @@ void tendEffect(platform::Engine& engine, const platform::ObjectRef& fx, double 
 std::optional<platform::RaycastHit> groundBelow(const platform::SceneObject& self, float range) {
   auto* physics = self.engine().module<platform::PhysicsWorld>();
   if (!physics) return std::nullopt;
-  for (const platform::RaycastHit& hit : physics->raycastAll(self.position(), -platform::kUp, range)) {
+  // A creature's feet stand exactly on the ground, and a ray that starts on a surface
+  // does not report it: the ray starts a little above the feet, reaching as far below.
+  const Vec3 from = self.position() + platform::kUp * kGroundProbeLift;
+  for (const platform::RaycastHit& hit : physics->raycastAll(from, -platform::kUp, range + kGroundProbeLift)) {
     platform::SceneObject* o = hit.object();
     if (o && !o->isChildOf(self)) return hit;
   }

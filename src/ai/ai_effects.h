@@ -24,8 +24,9 @@ void destroyIfPlain(platform::Engine& engine, const platform::ObjectRef& fx);
 void tendEffect(platform::Engine& engine, const platform::ObjectRef& fx, double plainDelay);
 
 // ---- the ground ----
-// The first solid surface within `range` metres straight below `from`, ignoring the
-// creature's own colliders.
+inline constexpr float kGroundProbeLift = 0.05f;  // metres above the feet the ray starts
+// The first solid surface within `range` metres straight below the creature's position,
+// ignoring its own colliders.
 std::optional<platform::RaycastHit> groundBelow(const platform::SceneObject& self, float range = 1.0f);
 // The hit effect: on the ground below the creature, raised by half its agent's height,
 // turned as the creature. nullptr without a template or ground.

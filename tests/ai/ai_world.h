@@ -204,8 +204,9 @@ protected:
                                                                                {"playAutomatically", false}}})}}})}});
     return objects.back();
   }
+  Json navigation = {{"agentRadius", 0.4}};  // the scene's navigation settings
   void load() {
-    Json settings = {{"navigation", {{"agentRadius", 0.4}}}};
+    Json settings = {{"navigation", navigation}};
     Json doc = {{"settings", settings}, {"assets", assets}, {"templates", templates}, {"objects", objects}};
     SceneLoadReport r = engine.scenes().loadFromJson(doc, "ai_test");
     ASSERT_TRUE(r.ok()) << r.errors.front();

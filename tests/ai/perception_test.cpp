@@ -65,7 +65,9 @@ TEST_F(Perception, SightNeedsTheViewSphereAndAClearLine) {
     frames(10);
     EXPECT_EQ(enemy().canCheck(), c.seen) << c.what;
     EXPECT_EQ(agent().speed == 5.0f, c.seen) << c.what << ": chasing speed";
-    if (c.seen) EXPECT_LT(flatDistance(agent().destination(), c.player), 0.01f) << c.what;
+    if (c.seen) {
+      EXPECT_LT(flatDistance(agent().destination(), c.player), 0.01f) << c.what;
+    }
   }
 }
 
