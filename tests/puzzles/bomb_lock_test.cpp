@@ -423,6 +423,35 @@ TEST_F(BombWorld, PointingSelectsAWireAndTheCutterGlidesToIt) {
   EXPECT_EQ(bomb->selectedWire().get(), b);
 }
 
+TEST_F(BombWorld, AWireWithoutASphereIsSelectedButTheCutterStays) {
+  open();
+  SceneObject* wire = dealt()[2];
+  const Vec3 at = wire->transformPoint(wire->getComponent<SphereCollider>()->center());
+  const Vec2 pixel = pixelOf(wire);  // a box in the sphere's place
+  wire->removeComponentNow(wire->getComponent<SphereCollider>());
+  auto* box = wire->addComponent<BoxCollider>();
+  box->setCenter(at - wire->position());
+  box->setSize(Vec3(0.1f));
+  SceneObject* cutter = bomb->cutterObject.get();
+  const Vec3 before = cutter->position();
+  mouseAt(pixel);
+  frames(20);
+  EXPECT_EQ(bomb->selectedWire().get(), wire);
+  EXPECT_EQ(cutter->position(), before);
+}
+
+TEST_F(BombWorld, WithoutContainerOrPlayerTheBombStillCloses) {
+  ObjectRef bare = engine.spawn(*engine.findTemplate("Bomb"));
+  bare->getComponent<BombWireLock>()->timeLeft = kStep;
+  frame();
+  EXPECT_TRUE(bare->getComponent<BombWireLock>()->exploded());
+  seconds(1.0);
+  frame();
+  EXPECT_FALSE(bare);
+  EXPECT_EQ(chest->booms, 0);
+  EXPECT_EQ(problems(), 0);
+}
+
 TEST_F(BombWorld, TheHelpLabelRunsAcrossTheBottom) {
   open();
   const auto texts = guiTexts();
