@@ -47,6 +47,7 @@ struct LockDemo : ::testing::Test {
                        out.string() + "\"";
     for (double t : kDumps) args += " --dump-at " + std::to_string(t);
     run = testing_support::runGame(args);
+    dumps.clear();  // a repeated run starts afresh
     for (size_t i = 0; i < std::size(kDumps); ++i) {
       std::ifstream in(out / ("dump-" + std::to_string(i) + ".json"));
       dumps.push_back(in ? Json::parse(in) : Json::object());
