@@ -121,6 +121,14 @@ void AdvancedAiEnemy::setSpeed(float s) {
 }
 void AdvancedAiEnemy::destroyPlainFx() { ai::destroyIfPlain(engine(), fx); }
 
+// Only the newest hit effect is `hitfx`; the ones it replaces are still watched, so that a
+// monster hit in quick succession leaves no effects behind.
+void AdvancedAiEnemy::keepHitEffect(platform::SceneObject* fresh) {
+  if (!fresh) return;
+  if (hitfx) olderHitEffects_.push_back(hitfx);
+  hitfx = fresh;
+}
+
 // Warns every other living monster of the scene within the alert distance.
 void AdvancedAiEnemy::warnOthers(bool onSight) {
   const Vec3 here = object().position();
@@ -301,6 +309,15 @@ void AdvancedAiEnemy::endHitReaction() {
 void AdvancedAiEnemy::cleanUpEffects() {
   if (rangedAttack.projectileFxTemplate) ai::tendEffect(engine(), fx, -1);
   if (generalParameters.hitParticleFx) ai::tendEffect(engine(), hitfx, 1.0);
+  for (const platform::ObjectRef& older : olderHitEffects_) ai::tendEffect(engine(), older, 1.0);
+  std::erase_if(olderHitEffects_, [](const platform::ObjectRef& r) { return !r; });
+}
+
+void AdvancedAiEnemy::onDestroy() {
+  // Nobody watches the effects once the monster has gone: they get a last moment to finish.
+  for (const platform::ObjectRef& effect : olderHitEffects_) engine().destroy(effect, kLeftoverEffectLife);
+  engine().destroy(hitfx, kLeftoverEffectLife);
+  engine().destroy(fx, kLeftoverEffectLife);
 }
 
 // ---- perception --------------------------------------------------------------------------
@@ -795,7 +812,7 @@ void AdvancedAiEnemy::GotHit(float amount) {
       rotateUpdate = true;
     }
     isHit = true;
-    if (g.hitParticleFx) hitfx = ai::spawnHitEffect(object(), g.hitParticleFx, nav());
+    if (g.hitParticleFx) keepHitEffect(ai::spawnHitEffect(object(), g.hitParticleFx, nav()));
     if (g.canAlert) {
       ai::oneShot(audio(), sounds.alertSfx, soundsVolume.alertVolume);
       warnOthers(false);
@@ -889,7 +906,9 @@ void AdvancedAiEnemy::GoDeath() {
   plan.leaveOffset = g.leaveGoOffset;
   plan.hitEffect = g.hitParticleFx;
   plan.bloodDecal = g.bloodDecalDead;
-  ai::finishBody(*this, body_, plan, hitfx);
+  platform::ObjectRef deathEffect;
+  ai::finishBody(*this, body_, plan, deathEffect);
+  if (deathEffect) keepHitEffect(deathEffect.get());
 }
 
 // ---- authoring ---------------------------------------------------------------------------

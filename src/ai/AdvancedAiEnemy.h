@@ -45,6 +45,8 @@ public:
   enum class intelMode { Stupid, Smart };
   enum class patmode { In_Place, Dynamic_Wandering, Waypoints };
 
+  // Seconds that effects still around when the monster goes are given to finish.
+  static constexpr double kLeftoverEffectLife = 1.0;
   // Bounds the retreat's search for a reachable point; past it the monster stands wounded
   // where it is.
   static constexpr int kMaxRetreatDraws = 32;
@@ -75,6 +77,7 @@ public:
   // ---- moments ----
   void start() override;
   void update() override;
+  void onDestroy() override;
   void onTriggerStay(platform::Collider& other) override;
   void onTriggerExit(platform::Collider& other) override;
 
@@ -179,12 +182,15 @@ private:
   void resumeAgent();
   void setSpeed(float s);
   void destroyPlainFx();
+  void keepHitEffect(platform::SceneObject* fresh);
   void warnOthers(bool onSight);
 
   ai::Body body_;
   ai::Hearing hearing_;
   ai::WaypointAuthoring authoring_;
   bool started_ = false;
+  // Hit effects spawned before the current one, watched until they are done as well.
+  std::vector<platform::ObjectRef> olderHitEffects_;
 
   // Private state (shown in snapshots).
   std::vector<platform::Ref<AdvancedAiEnemy>> enemies;

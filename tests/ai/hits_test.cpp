@@ -4,6 +4,7 @@
 
 #include "ai/ai_senses.h"
 #include "ai_world.h"
+#include "platform/render/particles.h"
 
 namespace ai_test {
 namespace {
@@ -121,6 +122,49 @@ TEST_F(Hits, TheHitEffectStandsOnTheGroundBelowTheMonster) {
   EXPECT_TRUE(handle);
   seconds(0.2);
   EXPECT_FALSE(handle) << "a plain effect goes after 1 s";
+}
+
+// Fixed: only the newest hit effect used to be watched, so quick hits left the earlier
+// effects in the scene for good, and so did a monster that went.
+TEST_F(Hits, EveryHitEffectGoesOnceItsParticlesAreDone) {
+  templates.push_back({{"name", "Splash"},
+                       {"components", Json::array({{{"type", "ParticleSystem"}, {"loop", true}, {"duration", 0.2},
+                                                    {"startLifetime", 0.2}, {"emissionRate", 40}}})}});
+  player({0, 0, -8});
+  monster("Monster", {0, 0, 0}, {{"generalParameters", {{"hitParticleFx", {{"template", "Splash"}}}}}});
+  load();
+  frames();
+  std::vector<ObjectRef> splashes;
+  for (int i = 0; i < 3; ++i) {
+    enemy().GotHit(5);
+    splashes.push_back(enemy().hitEffect());
+    frames();
+  }
+  ASSERT_TRUE(splashes[0] && splashes[1] && splashes[2]);
+  EXPECT_FALSE(splashes[0]->getComponent<ParticleSystem>()->loop) << "looping is switched off on the older ones too";
+  seconds(1);
+  for (auto& s : splashes) EXPECT_FALSE(s);
+}
+
+TEST_F(Hits, EffectsStillAroundWhenTheMonsterGoesAreRemovedAMomentLater) {
+  templates.push_back({{"name", "Corpse"}});
+  player({0, 0, -8});
+  monster("Monster", {0, 0, 0},
+          {{"generalParameters",
+            {{"hitParticleFx", {{"template", "Spark"}}}, {"ragdollifyOnDeath", true}, {"ragdollTemplate", {{"template", "Corpse"}}}}}});
+  load();
+  frames();
+  enemy().GotHit(5);
+  const ObjectRef first = enemy().hitEffect();
+  enemy().GotHit(95);
+  const ObjectRef last = enemy().hitEffect();
+  ASSERT_TRUE(first && last);
+  EXPECT_NE(first, last) << "death spawns one more";
+  frames();
+  EXPECT_EQ(engine.find("Monster"), nullptr);
+  seconds(1.1);
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(last);
 }
 
 TEST_F(Hits, WithoutGroundWithinAMetreNoHitEffectIsSpawned) {
