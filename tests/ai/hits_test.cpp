@@ -208,7 +208,7 @@ TEST_F(Hits, AWoundedMonsterRetreatsStandsWoundedAndNoLongerSeesThePlayer) {
           {{"intelligenceMode", "Smart"},
            {"generalParameters", {{"canRetreat", true}, {"botHealth", 20}}},
            {"animations", {{"gotHitAnim", {"Flinch"}}, {"idleAnim", {"Idle"}}, {"woundedIdle", "Walk"}, {"retreatAnim", "Run"}}},
-           {"sounds", {{"retreatSfx", "Growl"}}}});
+           {"sounds", {{"retreatSfx", "Growl"}, {"idleSfx", "Hum"}}}});
   load();
   frames(2);
   enemy().GotHit(10);
@@ -217,7 +217,11 @@ TEST_F(Hits, AWoundedMonsterRetreatsStandsWoundedAndNoLongerSeesThePlayer) {
   ASSERT_TRUE(runUntil([&] { return enemy().retreating(); }, 2));
   EXPECT_FALSE(object("Monster").getComponent<SphereCollider>()->enabled());
   EXPECT_TRUE(playing("Run"));
+  // Switching the sphere off is not the player leaving it: no idle stand (and idle sound)
+  // comes between the flinch and the run.
   EXPECT_EQ(object("Monster").getComponent<AudioSource>()->clip()->name(), "Growl");
+  EXPECT_TRUE(object("Monster").getComponent<AudioSource>()->isPlaying());
+  EXPECT_FALSE(agent().isStopped());
   // The point: one of the seven offsets in the monster's own frame, 10 m off (or 10 m
   // along both axes), or the point drawn before (the world origin).
   const Vec3 point = agent().destination();
