@@ -69,8 +69,8 @@ platform::SceneObject* spawnGroundDecal(platform::SceneObject& self, const platf
 }
 
 platform::SceneObject* launchProjectile(platform::SceneObject& shooter, const platform::SceneObject& from,
-                                        const ShotSpec& spec, Vec3 foe) {
-  platform::SceneObject* original = spec.projectileTemplate.get();
+                                        const ShotSettings& settings, Vec3 foe) {
+  platform::SceneObject* original = settings.projectileTemplate.get();
   if (!original) return nullptr;
   platform::Engine& engine = shooter.engine();
   platform::SceneObject* shot = engine.spawn(*original, from.position(), from.rotation());
@@ -82,24 +82,24 @@ platform::SceneObject* launchProjectile(platform::SceneObject& shooter, const pl
         for (auto* theirs : shot->getComponentsInChildren<platform::Collider>(true)) physics->ignoreCollision(*own, *theirs);
   body->setUseGravity(false);
 
-  projectile->playerTarget = spec.playerTarget;
-  projectile->damage = spec.damage;
-  projectile->destructionTime = spec.destructionTime;
-  projectile->damageMethodName = spec.damageMethodName;
-  if (spec.decal) {
-    projectile->projectileDecal = spec.decal;
-    projectile->decalsDestructionTime = spec.decalsDestructionTime;
+  projectile->playerTarget = settings.playerTarget;
+  projectile->damage = settings.damage;
+  projectile->destructionTime = settings.destructionTime;
+  projectile->damageMethodName = settings.damageMethodName;
+  if (settings.decal) {
+    projectile->projectileDecal = settings.decal;
+    projectile->decalsDestructionTime = settings.decalsDestructionTime;
   }
-  if (spec.impactFx) {
-    projectile->projectileImpactFx = spec.impactFx;
-    projectile->ImpactFxDestructionTime = spec.impactFxDestructionTime;
+  if (settings.impactFx) {
+    projectile->projectileImpactFx = settings.impactFx;
+    projectile->ImpactFxDestructionTime = settings.impactFxDestructionTime;
   }
-  if (spec.impactSfx) projectile->projectileImpactSfx = spec.impactSfx;
+  if (settings.impactSfx) projectile->projectileImpactSfx = settings.impactSfx;
 
   const float foeHeight = foe.y;
   const float shotHeight = shot->position().y;
   if (foeHeight > 1.3f * shotHeight || shotHeight > 2.0f * foeHeight) shot->lookAt(foe);
-  body->setVelocity(shot->forward() * spec.velocity);
+  body->setVelocity(shot->forward() * settings.velocity);
   return shot;
 }
 

@@ -36,7 +36,7 @@ platform::SceneObject* spawnHitEffect(platform::SceneObject& self, const platfor
 platform::SceneObject* spawnGroundDecal(platform::SceneObject& self, const platform::ObjectRef& decalTemplate);
 
 // ---- projectiles ----
-struct ShotSpec {
+struct ShotSettings {
   platform::ObjectRef projectileTemplate;
   platform::ObjectRef playerTarget;  // the one object the shot hurts by damageMethodName
   std::string damageMethodName;
@@ -51,11 +51,11 @@ struct ShotSpec {
 };
 // Spawns the projectile at `from` (position and rotation) with a Projectile component and
 // a rigid body (added when missing), gravity off, passing through the shooter's own
-// colliders, filled from `spec`. It flies along the origin's direction, or straight at
+// colliders, filled from `settings`. It flies along the origin's direction, or straight at
 // `foe` when the foe stands much higher (above 1.3 times the shot's height) or much lower
 // (the shot above twice the foe's height).
 platform::SceneObject* launchProjectile(platform::SceneObject& shooter, const platform::SceneObject& from,
-                                        const ShotSpec& spec, platform::Vec3 foe);
+                                        const ShotSettings& settings, platform::Vec3 foe);
 
 // ---- death ----
 // What differs between the kinds at death, after the messages, the sound and the flags.
