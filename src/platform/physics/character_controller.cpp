@@ -76,7 +76,11 @@ class PenetrationCallback : public btCollisionWorld::ContactResultCallback {
 public:
   PenetrationCallback(PhysicsCore& core, const SimObject& self) : core_(core), self_(self) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    const SimObject* s = PhysicsCore::simOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // Moving bodies never push the controller out: a shot flying into the player must stay
+    // in contact until the next step reports the collision.
+    if (!o->isStaticOrKinematicObject()) return false;
+    const SimObject* s = PhysicsCore::simOf(o);
     return s && mayTouch(core_, self_, *s);
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,

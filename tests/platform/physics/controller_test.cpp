@@ -152,5 +152,20 @@ TEST_F(ControllerTest, StartingInsideSomethingPushesOut) {
   EXPECT_LT(cc->object().position().x, 0.9f - 0.5f - 0.5f + 0.02f);
 }
 
+// A shot flying into the player while the player keeps moving: the controller must not
+// step out of the shot before the physics step reports the collision.
+TEST_F(ControllerTest, AShotFlyingIntoAMovingControllerHitsIt) {
+  SceneObject* shot = object("Shot", Vec3(0, 1.0f, -4));
+  sphere(shot, 0.1f);
+  body(shot)->setVelocity(Vec3(0, 0, 20));
+  probe(shot);
+  for (int i = 0; i < 30 && count("Shot:hit:Player") == 0; ++i) {
+    cc->move(Vec3(0.01f, -0.01f, 0));  // the motor moves the body every frame
+    step();
+  }
+  EXPECT_EQ(count("Shot:hit:Player"), 1);
+  EXPECT_EQ(count("Player:hit:Shot"), 1);
+}
+
 }  // namespace
 }  // namespace physics_test
