@@ -106,7 +106,6 @@ void RoutineScheduler::resume(RoutineState& s) {
   }
   if (s.finished || s.cancelled) {
     RoutineState* parent = s.finished && !s.cancelled ? s.parent : nullptr;
-    // The child is done with its parent now; release() must not unlink a resumed one.
     uint64_t parentId = parent ? parent->id : 0;
     release(s);
     if (parent) {
@@ -205,8 +204,6 @@ void RoutineScheduler::suspendOnLoad(RoutineState& s, std::shared_ptr<SceneLoadO
   s.load = std::move(op);
   loadWaiters_.push_back(s.id);
 }
-
-void RoutineScheduler::childFinished(RoutineState&) {}
 
 void RoutineScheduler::resumeBatch(std::vector<uint64_t>& ids) {
   std::sort(ids.begin(), ids.end());  // start order

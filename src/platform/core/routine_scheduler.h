@@ -58,7 +58,6 @@ public:
   void suspend(RoutineState& s, WaitKind kind, double seconds);
   void suspendOnChild(RoutineState& parent, Routine::Handle child);
   void suspendOnLoad(RoutineState& s, std::shared_ptr<SceneLoadOp> op);
-  void childFinished(RoutineState& child);
 
 private:
   void resume(RoutineState& s);

@@ -234,12 +234,9 @@ struct SceneBuilder::Impl : RefContext {
           o->setLayer(engine.layers().fromName(v.get<std::string>()));
         else error(at + " field 'layer'", "expected a layer number 0..31 or a layer name, got " + v.dump());
       } else if (k == "active") {
-        if (v.is_boolean()) {
-          // Templates stay out of the world; the flag is what copies will have.
-          bool on = v.get<bool>();
-          if (!on) o->setActive(false);
-          else o->setActive(true);
-        } else error(at + " field 'active'", "expected a boolean");
+        // On a template this is the flag its copies will have.
+        if (v.is_boolean()) o->setActive(v.get<bool>());
+        else error(at + " field 'active'", "expected a boolean");
       } else if (k == "position" || k == "rotation" || k == "scale") {
         float tmp[3];
         if (k == "rotation" && v.is_array() && v.size() == 4) {
@@ -466,7 +463,7 @@ void SceneStore::applyBackgroundLoads() {
   if (pendingBackground_.empty()) return;
   auto [idx, op] = pendingBackground_.front();
   pendingBackground_.erase(pendingBackground_.begin());
-  SceneLoadReport r = replaceWith(idx);
+  replaceWith(idx);
   op->done = true;
 }
 
