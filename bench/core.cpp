@@ -19,7 +19,7 @@ public:
   }
   virtual void directHit(float d) { health -= d; }
   void gotHit(float d) { health -= d; }
-  void update() override { health += 0.001f; }
+  void everyFrame() override { health += 0.001f; }
   float health = 100;
   ObjectRef peer;
 };
@@ -92,14 +92,14 @@ void BM_MessageByNameString(benchmark::State& st) {
 }
 BENCHMARK(BM_MessageByNameString);
 
-// The same components, their update called straight from a vector: what the engine's
+// The same components, their every-frame call made straight from a vector: what the engine's
 // dispatch adds on top is the difference to BM_FrameDispatch.
 void BM_BareVirtualLoopSameComponents(benchmark::State& st) {
   Engine e;
   std::vector<Component*> cs;
   for (int i = 0; i < kObjects; ++i) cs.push_back(e.createObject("o")->addComponent<Hittable>());
   for (auto _ : st)
-    for (Component* c : cs) c->update();
+    for (Component* c : cs) c->everyFrame();
   st.SetItemsProcessed(st.iterations() * kObjects);
 }
 BENCHMARK(BM_BareVirtualLoopSameComponents);

@@ -88,7 +88,7 @@ Json levelScene(int agents) {
   for (Vec3 p : meshPoints(agents, 3))
     objects.push_back({{"name", "Agent" + std::to_string(a++)},
                        {"position", {p.x, p.y, p.z}},
-                       {"components", Json::array({{{"type", "NavMeshAgent"}}})}});
+                       {"components", Json::array({{{"type", "NavAgent"}}})}});
   return Json{{"objects", objects}};
 }
 
@@ -176,18 +176,18 @@ void BM_Agents200_Platform(benchmark::State& st) {
   Engine engine;
   NavigationModule& nav = installNavigation(engine);
   engine.scenes().loadFromJson(levelScene(kAgents), "level");
-  std::vector<NavMeshAgent*> agents = engine.findComponents<NavMeshAgent>();
+  std::vector<NavAgent*> agents = engine.findComponents<NavAgent>();
   auto dest = meshPoints(1024, 5);
   size_t next = 0;
-  for (NavMeshAgent* a : agents) a->setDestination(dest[next++ & 1023]);
+  for (NavAgent* a : agents) a->setDestination(dest[next++ & 1023]);
   engine.time().deltaTime = 1.0f / 60.0f;
   for (auto _ : st) {
     nav.afterFrameCalls();
-    for (NavMeshAgent* a : agents)
+    for (NavAgent* a : agents)
       if (a->desiredVelocity() == Vec3(0.0f) && !a->isOnOffMeshLink()) a->setDestination(dest[next++ & 1023]);
   }
   int moving = 0;
-  for (NavMeshAgent* a : agents) moving += glm::length(a->velocity()) > 0.5f;
+  for (NavAgent* a : agents) moving += glm::length(a->velocity()) > 0.5f;
   st.counters["moving"] = moving;
 }
 BENCHMARK(BM_Agents200_Platform)->Unit(benchmark::kMillisecond);

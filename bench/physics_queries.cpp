@@ -307,7 +307,7 @@ Vec3 volumeSpot(int i) { return Vec3(-40.0f + static_cast<float>(i % 20) * 4.2f,
 struct PlatformScene {
   Engine engine;
   PhysicsWorld* world;
-  std::vector<Rigidbody*> bodies;
+  std::vector<RigidBody*> bodies;
   PlatformScene() {
     installPhysics(engine);
     world = engine.module<PhysicsWorld>();
@@ -319,7 +319,7 @@ struct PlatformScene {
       o->setPosition(bodySpot(i));
       if (i % 2) o->addComponent<BoxCollider>();
       else o->addComponent<SphereCollider>();
-      bodies.push_back(o->addComponent<Rigidbody>());
+      bodies.push_back(o->addComponent<RigidBody>());
     }
     for (int i = 0; i < kVolumes; ++i) {
       SceneObject* o = engine.createObject("Volume");
@@ -381,7 +381,7 @@ struct RawScene {
 void BM_Step500BodiesAwake_Platform(benchmark::State& state) {
   PlatformScene s;
   for (auto _ : state) {
-    for (Rigidbody* b : s.bodies) b->wake();
+    for (RigidBody* b : s.bodies) b->wake();
     s.step();
   }
 }
@@ -399,7 +399,7 @@ BENCHMARK(BM_Step500BodiesAwake_RawBullet)->Unit(benchmark::kMicrosecond);
 void BM_Step500BodiesAsleep_Platform(benchmark::State& state) {
   PlatformScene s;
   int sleeping = 0;
-  for (Rigidbody* b : s.bodies) sleeping += b->isSleeping();
+  for (RigidBody* b : s.bodies) sleeping += b->isSleeping();
   state.counters["sleeping"] = sleeping;
   for (auto _ : state) s.step();
 }

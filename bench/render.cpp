@@ -14,7 +14,7 @@ class BenchBlink : public Component {
 public:
   static constexpr const char* kTypeName = "BenchBlink";
   static void reflect(TypeBuilder<BenchBlink>&) {}
-  void onWillRender(Camera&) override {
+  void beforeRender(Camera&) override {
     if (auto* r = getComponent<MeshRenderer>()) r->sharedMaterial()->setFloat("_SelfIllumStrength", value += 0.01f);
   }
   float value = 0;
@@ -25,7 +25,7 @@ class BenchCopyHook : public Component {
 public:
   static constexpr const char* kTypeName = "BenchCopyHook";
   static void reflect(TypeBuilder<BenchCopyHook>&) {}
-  void onRenderImage(RenderTexture& src, RenderTexture& dst) override {
+  void onCameraImage(RenderTexture& src, RenderTexture& dst) override {
     Renderer& r = *engine().module<Renderer>();
     auto quarter = r.getTemporary(src.width() / 4, src.height() / 4);
     r.blit(&src, quarter.get(), material.get(), 1);

@@ -108,7 +108,7 @@ bool AdvancedAiEnemy::blowRunning() const {
 bool AdvancedAiEnemy::onLink() const { return nav() && nav()->isOnOffMeshLink(); }
 
 void AdvancedAiEnemy::setDestination(Vec3 p) {
-  if (platform::NavMeshAgent* n = nav(); n && n->isActiveAndEnabled()) n->setDestination(p);
+  if (platform::NavAgent* n = nav(); n && n->isActiveAndEnabled()) n->setDestination(p);
 }
 void AdvancedAiEnemy::stopAgent() {
   if (nav()) nav()->stop();
@@ -197,7 +197,7 @@ void AdvancedAiEnemy::start() {
 
 // ---- every frame -------------------------------------------------------------------------
 
-void AdvancedAiEnemy::update() {
+void AdvancedAiEnemy::everyFrame() {
   platform::SceneObject* target = targetObject();
   if (!target) return;
   general& g = generalParameters;
@@ -264,7 +264,7 @@ void AdvancedAiEnemy::jumpStep() {
     playedJump = false;
     return;
   }
-  platform::NavMeshAgent* agent = nav();
+  platform::NavAgent* agent = nav();
   agent->speed = navigationRanges.jumpSpeed;
   if (const Clip& jump = animations.jumpAnim) {
     const platform::NavLinkData link = agent->currentOffMeshLink();
@@ -322,7 +322,7 @@ void AdvancedAiEnemy::onDestroy() {
 
 // ---- perception --------------------------------------------------------------------------
 
-void AdvancedAiEnemy::onTriggerStay(platform::Collider& other) {
+void AdvancedAiEnemy::onVolumeStay(platform::Collider& other) {
   platform::SceneObject* target = targetObject();
   if (!started_ || generalParameters.botHealth <= 0 || !mainTarget || !target || &other.object() != target) return;
   if (startSwitch) {
@@ -346,7 +346,7 @@ void AdvancedAiEnemy::onTriggerStay(platform::Collider& other) {
   }
 }
 
-void AdvancedAiEnemy::onTriggerExit(platform::Collider& other) {
+void AdvancedAiEnemy::onVolumeLeave(platform::Collider& other) {
   // Switching the sphere off (the retreat) is not the target leaving it.
   platform::SphereCollider* sphere = body_.sphere.get();
   if (!started_ || generalParameters.botHealth <= 0 || &other.object() != targetObject()) return;
@@ -435,7 +435,7 @@ void AdvancedAiEnemy::searchStep() {
   resumeAgent();
   setSpeed(navigationRanges.chasingSpeed);
   presentChase();
-  platform::NavMeshAgent* agent = nav();
+  platform::NavAgent* agent = nav();
   if (!agent || !agent->hasPath() || !ai::arrived(agent, navigationRanges.arrivalDistance)) return;
   if (alerted) {
     alerted = false;

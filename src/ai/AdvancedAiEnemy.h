@@ -7,8 +7,8 @@
 // wounded monster may retreat; hits make it flinch and turn; at 0 health it dies, leaving
 // its body, a ragdoll, effects, a decal and perhaps an object behind.
 //
-// Its behaviour is a set of flags, decided every frame (update) and every physics step in
-// which the target's collider stays inside the awareness sphere (onTriggerStay); blows,
+// Its behaviour is a set of flags, decided every frame (everyFrame) and every physics step in
+// which the target's collider stays inside the awareness sphere (onVolumeStay); blows,
 // shots, reloads and pauses are the timed routines "MeleeDelay", "RangedDelay", "Reload"
 // and "IdleInWandering".
 //
@@ -71,15 +71,15 @@ public:
   intelMode intelligenceMode = intelMode::Stupid;
   patmode patrolMode = patmode::In_Place;
   std::string waypointsGroup = "WP_Group1";  // object whose children are the patrol points
-  bool showHide = true;                      // editor display of the route only
-  platform::Color linesColor{0, 0, 0, 0};    // editor display only
+  bool showHide = true;                      // whether the patrol points are shown while authoring; no effect in play
+  platform::Color linesColor{0, 0, 0, 0};    // colour of those shown points; no effect in play
 
   // ---- moments ----
   void start() override;
-  void update() override;
+  void everyFrame() override;
   void onDestroy() override;
-  void onTriggerStay(platform::Collider& other) override;
-  void onTriggerExit(platform::Collider& other) override;
+  void onVolumeStay(platform::Collider& other) override;
+  void onVolumeLeave(platform::Collider& other) override;
 
   // ---- messages and calls from other monsters ----
   void GotHit(float amount);  // a hit from the player, a projectile or an ally's plain blow
@@ -173,7 +173,7 @@ private:
   platform::SceneObject* targetObject() const { return generalParameters.target.get(); }
   platform::SceneObject* foe() const;
   platform::Animation* anim() const { return body_.anim(); }
-  platform::NavMeshAgent* nav() const { return body_.agent(); }
+  platform::NavAgent* nav() const { return body_.agent(); }
   platform::AudioSource* audio() const { return body_.source(); }
   bool hitClipPlaying() const;
   bool onLink() const;

@@ -26,7 +26,7 @@ void StepsHandlerExample::start() {
   slowSideways = sidewaysSpeed - kSlowdown;
 }
 
-void StepsHandlerExample::update() {
+void StepsHandlerExample::everyFrame() {
   auto* motor = getComponent<platform::CharacterMotor>();
   auto* input = engine().module<platform::Input>();
   const bool quiet = input && input->key(kQuietKey);
@@ -50,7 +50,7 @@ void StepsHandlerExample::update() {
   if ((!motor || !motor->isJumping()) && moved > kMinimumStep && steps && !steps->isPlaying()) steps->play();
 }
 
-void StepsHandlerExample::onGui() {
+void StepsHandlerExample::onGuiPass() {
   auto* gui = engine().module<platform::Gui>();
   if (!gui) return;
   const int w = static_cast<int>(gui->screenSize().x);

@@ -22,8 +22,8 @@ public:
       "Hold Left Shift to walk slowly without noise! see the difference if you run behind the enemy!";
 
   void start() override;
-  void update() override;
-  void onGui() override;
+  void everyFrame() override;
+  void onGuiPass() override;
 
 private:
   platform::Vec3 lastPosition{0.0f};

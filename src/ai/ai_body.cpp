@@ -47,9 +47,9 @@ platform::AudioSource* setUpAudio(platform::SceneObject& self, float maxDistance
   return source;
 }
 
-platform::NavMeshAgent* setUpAgent(platform::SceneObject& self, float speed, float angularSpeed,
+platform::NavAgent* setUpAgent(platform::SceneObject& self, float speed, float angularSpeed,
                                    float stoppingDistance, float acceleration) {
-  platform::NavMeshAgent* nav = getOrAdd<platform::NavMeshAgent>(self);
+  platform::NavAgent* nav = getOrAdd<platform::NavAgent>(self);
   nav->speed = speed;
   nav->angularSpeed = angularSpeed;
   nav->stoppingDistance = stoppingDistance;

@@ -40,12 +40,12 @@ struct Body {
   platform::ObjectRef bot;               // the model
   platform::ObjectRef projectileOrigin;  // where and in which direction shots leave
   platform::Ref<platform::Animation> animation;  // on the model; every clip plays here
-  platform::Ref<platform::NavMeshAgent> nav;
+  platform::Ref<platform::NavAgent> nav;
   platform::Ref<platform::AudioSource> audio;
   platform::Ref<platform::SphereCollider> sphere;  // the awareness sphere, for the kinds with one
 
   platform::Animation* anim() const { return animation.get(); }
-  platform::NavMeshAgent* agent() const { return nav.get(); }
+  platform::NavAgent* agent() const { return nav.get(); }
   platform::AudioSource* source() const { return audio.get(); }
 };
 
@@ -63,7 +63,7 @@ T* getOrAdd(platform::SceneObject& o) {
 // The audio source, found or added, with linear roll-off to `maxDistance` metres.
 platform::AudioSource* setUpAudio(platform::SceneObject& self, float maxDistance);
 // The navigation agent, found or added, with its speeds and stopping distance.
-platform::NavMeshAgent* setUpAgent(platform::SceneObject& self, float speed, float angularSpeed,
+platform::NavAgent* setUpAgent(platform::SceneObject& self, float speed, float angularSpeed,
                                    float stoppingDistance, float acceleration);
 // The awareness sphere: the object's sphere collider (added when missing), made a trigger
 // of `radius` metres.

@@ -40,7 +40,7 @@ std::optional<platform::RaycastHit> groundBelow(const platform::SceneObject& sel
 namespace {
 
 platform::SceneObject* hitEffectAt(platform::SceneObject& self, const platform::ObjectRef& fxTemplate,
-                                   const platform::NavMeshAgent* nav, const std::optional<platform::RaycastHit>& ground) {
+                                   const platform::NavAgent* nav, const std::optional<platform::RaycastHit>& ground) {
   platform::SceneObject* original = fxTemplate.get();
   if (!original || !ground) return nullptr;
   const float height = nav ? nav->height : 2.0f;
@@ -58,7 +58,7 @@ platform::SceneObject* decalAt(platform::SceneObject& self, const platform::Obje
 }  // namespace
 
 platform::SceneObject* spawnHitEffect(platform::SceneObject& self, const platform::ObjectRef& fxTemplate,
-                                      const platform::NavMeshAgent* nav) {
+                                      const platform::NavAgent* nav) {
   if (!fxTemplate) return nullptr;
   return hitEffectAt(self, fxTemplate, nav, groundBelow(self));
 }
@@ -75,7 +75,7 @@ platform::SceneObject* launchProjectile(platform::SceneObject& shooter, const pl
   platform::Engine& engine = shooter.engine();
   platform::SceneObject* shot = engine.spawn(*original, from.position(), from.rotation());
   auto* projectile = getOrAdd<Projectile>(*shot);
-  auto* body = getOrAdd<platform::Rigidbody>(*shot);
+  auto* body = getOrAdd<platform::RigidBody>(*shot);
   if (auto* physics = engine.module<platform::PhysicsWorld>())
     for (auto* own : shooter.getComponentsInChildren<platform::Collider>(true))
       if (!own->isTrigger())
@@ -126,7 +126,7 @@ void finishBody(platform::Component& ai, Body& body, const DeathPlan& plan, plat
   int& chosen = plan.chosenDeath ? *plan.chosenDeath : drawn;
   // One look at the ground, before a ragdoll stands where the body was.
   const auto ground = groundBelow(self);
-  const platform::NavMeshAgent* nav = body.agent();
+  const platform::NavAgent* nav = body.agent();
 
   bool replaced = false;
   if (plan.ragdollify && plan.ragdollTemplate) {
@@ -139,7 +139,7 @@ void finishBody(platform::Component& ai, Body& body, const DeathPlan& plan, plat
     self.removeComponent(self.getComponent<platform::Collider>());
     self.removeComponent(body.agent());
     if (plan.removeBodyAndSphere) {
-      self.removeComponent(self.getComponent<platform::Rigidbody>());
+      self.removeComponent(self.getComponent<platform::RigidBody>());
       self.removeComponent(self.getComponent<platform::SphereCollider>());
     }
     if (!plan.disappear) {

@@ -31,7 +31,7 @@ std::optional<platform::RaycastHit> groundBelow(const platform::SceneObject& sel
 // The hit effect: on the ground below the creature, raised by half its agent's height,
 // turned as the creature. nullptr without a template or ground.
 platform::SceneObject* spawnHitEffect(platform::SceneObject& self, const platform::ObjectRef& fxTemplate,
-                                      const platform::NavMeshAgent* nav);
+                                      const platform::NavAgent* nav);
 // A decal on the ground below the creature, 0.05 m up, its up axis on the surface normal.
 platform::SceneObject* spawnGroundDecal(platform::SceneObject& self, const platform::ObjectRef& decalTemplate);
 

@@ -6,7 +6,7 @@ namespace game::ai {
 
 using platform::Vec3;
 
-bool arrived(const platform::NavMeshAgent* nav, float arrivalDistance) {
+bool arrived(const platform::NavAgent* nav, float arrivalDistance) {
   return nav && nav->remainingDistance() <= arrivalDistance;
 }
 

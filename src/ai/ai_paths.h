@@ -12,7 +12,7 @@
 namespace game::ai {
 
 // The agent's remaining path is within `arrivalDistance` metres (false without an agent).
-bool arrived(const platform::NavMeshAgent* nav, float arrivalDistance);
+bool arrived(const platform::NavAgent* nav, float arrivalDistance);
 
 // Whether a path from `from` to `to` over plain walkable ground exists.
 bool reachable(platform::Engine& engine, platform::Vec3 from, platform::Vec3 to);

@@ -37,7 +37,7 @@ void face(platform::SceneObject& self, Vec3 point) {
   if (glm::length(to) >= 1e-6f) self.setRotation(platform::lookRotation(to, platform::kUp));
 }
 
-void levelBody(platform::SceneObject& self, platform::NavMeshAgent* nav) {
+void levelBody(platform::SceneObject& self, platform::NavAgent* nav) {
   if (nav) nav->stop();
   const platform::Quat q = self.rotation();
   self.setRotation(platform::normalizedOrIdentity(platform::Quat(q.w, 0.0f, q.y, 0.0f)));

@@ -32,7 +32,7 @@ float turnToward(platform::SceneObject& self, platform::Vec3 point, float factor
 void face(platform::SceneObject& self, platform::Vec3 point);
 // Stops the agent and keeps only the turn about the vertical axis of the rotation: the
 // quaternion (0, y, 0, w) of its y and w parts.
-void levelBody(platform::SceneObject& self, platform::NavMeshAgent* nav);
+void levelBody(platform::SceneObject& self, platform::NavAgent* nav);
 
 // What a creature listens to: the target's own audio source and every source on the
 // target and below it.

@@ -9,7 +9,7 @@ namespace game {
 
 void FPSDisplay::reflect(platform::TypeBuilder<FPSDisplay>& t) { t.state("deltaTime", &FPSDisplay::deltaTime); }
 
-void FPSDisplay::update() { deltaTime += (engine().time().deltaTime - deltaTime) * 0.1f; }
+void FPSDisplay::everyFrame() { deltaTime += (engine().time().deltaTime - deltaTime) * 0.1f; }
 
 namespace {
 // Midpoints round away from zero, as the readout has always shown them.
@@ -28,7 +28,7 @@ std::string FPSDisplay::label(float seconds) {
   return fixed(d * 1000.0, 1) + " ms (" + fixed(1.0 / d, 0) + " fps)";
 }
 
-void FPSDisplay::onGui() {
+void FPSDisplay::onGuiPass() {
   auto* gui = engine().module<platform::Gui>();
   if (!gui) return;
   const int w = static_cast<int>(gui->screenSize().x);

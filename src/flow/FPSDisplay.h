@@ -13,8 +13,8 @@ public:
   static constexpr const char* kTypeName = "FPSDisplay";
   static void reflect(platform::TypeBuilder<FPSDisplay>& t);
 
-  void update() override;
-  void onGui() override;
+  void everyFrame() override;
+  void onGuiPass() override;
 
   float smoothedFrameTime() const { return deltaTime; }  // seconds
   // "16.7 ms (60 fps)" for a frame time of `seconds`.

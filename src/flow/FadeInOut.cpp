@@ -38,7 +38,7 @@ void FadeInOut::start() {
   fadeIn();
 }
 
-void FadeInOut::onGui() {
+void FadeInOut::onGuiPass() {
   platform::Gui* gui = engine().module<platform::Gui>();
   if (!gui) return;
   // Advanced once per pass, so two overlays in one scene fade twice as fast: the value is

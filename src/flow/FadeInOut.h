@@ -37,7 +37,7 @@ public:
   void fadeOut();  // direction 1
 
   void start() override;
-  void onGui() override;
+  void onGuiPass() override;
 };
 
 }  // namespace game

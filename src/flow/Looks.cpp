@@ -4,7 +4,7 @@ namespace game {
 
 void Looks::reflect(platform::TypeBuilder<Looks>& t) { t.field("playerTarget", &Looks::playerTarget); }
 
-void Looks::update() {
+void Looks::everyFrame() {
   if (platform::SceneObject* target = playerTarget.get()) object().lookAt(*target);
 }
 

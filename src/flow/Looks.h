@@ -10,7 +10,7 @@ public:
   static constexpr const char* kTypeName = "Looks";
   static void reflect(platform::TypeBuilder<Looks>& t);
   platform::ObjectRef playerTarget;
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 namespace game {
 
-void NextLevel::onTriggerEnter(platform::Collider&) { engine().scenes().load("selectlevel"); }
+void NextLevel::onVolumeEnter(platform::Collider&) { engine().scenes().load("selectlevel"); }
 
 COGMARCH_REGISTER(game::NextLevel)
 

@@ -10,7 +10,7 @@ class NextLevel : public platform::Component {
 public:
   static constexpr const char* kTypeName = "NextLevel";
   static void reflect(platform::TypeBuilder<NextLevel>&) {}
-  void onTriggerEnter(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
 };
 
 }  // namespace game

@@ -18,7 +18,7 @@ void playOn(const platform::Ref<platform::AudioSource>& source, const std::share
   s->play();
 }
 
-void PickupEncounter::update() {
+void PickupEncounter::everyFrame() {
   if (!reach_) return;
   auto d = playerDistance();
   if (!d) return;

@@ -27,10 +27,10 @@ public:
   platform::Ref<platform::AudioSource> audioEnter;
 
   std::optional<float> reachRadius() const { return reach_; }
-  void update() override;
+  void everyFrame() override;
 
 protected:
-  // No radius: the encounter is timed, not reached (its update does nothing).
+  // No radius: the encounter is timed, not reached (its every-frame call does nothing).
   explicit PickupEncounter(std::optional<float> reachRadius) : reach_(reachRadius) {}
   // Filter off, the pick sound, the figure gone.
   void takeAway();

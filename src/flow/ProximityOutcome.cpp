@@ -10,7 +10,7 @@ void ProximityOutcome::reflect(platform::TypeBuilder<ProximityOutcome>& t) {
   t.field("playerTarget", &ProximityOutcome::playerTarget);
 }
 
-void ProximityOutcome::update() {
+void ProximityOutcome::everyFrame() {
   platform::SceneObject* p = player.get();
   if (!p) return;
   if (glm::distance(object().position(), p->position()) < radius_) startRoutine(outcome(), "outcome");

@@ -25,7 +25,7 @@ public:
   double waitSeconds() const { return wait_; }
   const std::string& target() const { return target_; }
 
-  void update() override;
+  void everyFrame() override;
   platform::Routine outcome();
 
 protected:

@@ -12,7 +12,7 @@ void SLDeadGame::reflect(platform::TypeBuilder<SLDeadGame>& t) {
   t.field("ss", &SLDeadGame::ss);
 }
 
-void SLDeadGame::update() {
+void SLDeadGame::everyFrame() {
   auto d = playerDistance();
   if (!d) return;
   if (*d <= kRadius) {

@@ -16,7 +16,7 @@ public:
   platform::ObjectRef thisObject;  // hidden at the end
   platform::ObjectRef ss;          // shown at the end
 
-  void update() override;
+  void everyFrame() override;
   platform::Routine ending();
 };
 

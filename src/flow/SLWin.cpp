@@ -13,7 +13,7 @@ void SLWin::reflect(platform::TypeBuilder<SLWin>& t) {
   t.field("CameraDead", &SLWin::CameraDead);
 }
 
-void SLWin::update() {
+void SLWin::everyFrame() {
   auto d = playerDistance();
   if (!d) return;
   if (*d <= kRadius) {

@@ -18,7 +18,7 @@ public:
   platform::ObjectRef thisObject1;  // shown at the end
   platform::ObjectRef CameraDead;   // the death camera's object
 
-  void update() override;
+  void everyFrame() override;
   platform::Routine ending();
 };
 

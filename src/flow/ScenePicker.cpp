@@ -15,7 +15,7 @@ platform::Rect ScenePicker::buttonRect(int screenWidth) {
   return platform::Rect{static_cast<float>(screenWidth / 2 - 50), 50, 100, 20};
 }
 
-void ScenePicker::onGui() {
+void ScenePicker::onGuiPass() {
   platform::Gui* gui = engine().module<platform::Gui>();
   if (!gui) return;
   if (gui->button(buttonRect(static_cast<int>(gui->screenSize().x)), "Next Scene")) next();

@@ -16,7 +16,7 @@ public:
   static constexpr int kLastScene = 8;  // the highest build index it steps to
 
   void onCreate() override;
-  void onGui() override;
+  void onGuiPass() override;
   // What a click on the button does.
   void next();
   // The button's rectangle in GUI pixels for a screen `screenWidth` wide.

@@ -2,7 +2,7 @@
 
 namespace game {
 
-void sl::update() {
+void sl::everyFrame() {
   if (auto d = playerDistance()) setFilter(*d < kRadius);
 }
 

@@ -10,7 +10,7 @@ public:
   static constexpr const char* kTypeName = "sl";
   static void reflect(platform::TypeBuilder<sl>& t) { t.base<DistortionEncounter>(); }
   static constexpr float kRadius = 18.0f;
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

@@ -7,10 +7,10 @@ namespace game {
 
 void AddForce::reflect(platform::TypeBuilder<AddForce>& t) { t.field("strength", &AddForce::strength); }
 
-void AddForce::update() {
+void AddForce::everyFrame() {
   platform::Input* input = engine().module<platform::Input>();
   if (!input || !input->pointerButtonDown(0)) return;
-  auto* body = getComponent<platform::Rigidbody>();
+  auto* body = getComponent<platform::RigidBody>();
   if (!body) return;
   platform::Random& r = engine().random();
   // Drawn one by one so a seeded run always kicks the same way.

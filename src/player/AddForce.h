@@ -10,7 +10,7 @@ public:
   static constexpr const char* kTypeName = "AddForce";
   static void reflect(platform::TypeBuilder<AddForce>& t);
   float strength = 0;  // each force component is drawn from [-strength, strength] newtons
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

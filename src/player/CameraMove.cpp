@@ -4,7 +4,7 @@
 
 namespace game {
 
-void CameraMove::update() {
+void CameraMove::everyFrame() {
   platform::Input* input = engine().module<platform::Input>();
   if (!input) return;
   object().translate(platform::Vec3(input->axis("Horizontal"), 0, input->axis("Vertical")), platform::Space::Self);

@@ -10,7 +10,7 @@ class CameraMove : public platform::Component {
 public:
   static constexpr const char* kTypeName = "CameraMove";
   static void reflect(platform::TypeBuilder<CameraMove>&) {}
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

@@ -7,7 +7,7 @@ void CharacteLamp::reflect(platform::TypeBuilder<CharacteLamp>& t) {
   t.field("rand", &CharacteLamp::rand);
 }
 
-void CharacteLamp::update() {
+void CharacteLamp::everyFrame() {
   rand = engine().random().range(0, 100);
   if (platform::SceneObject* l = lamp.get()) l->setActive(rand < 50);
 }

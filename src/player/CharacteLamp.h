@@ -14,7 +14,7 @@ public:
   platform::ObjectRef lamp;  // the lamp whose object flickers
   int rand = 0;              // this frame's draw in [0, 100); lit below 50
 
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

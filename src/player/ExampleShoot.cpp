@@ -22,7 +22,7 @@ void ExampleShoot::reflect(platform::TypeBuilder<ExampleShoot>& t) {
 
 void ExampleShoot::start() { player_ = engine().findWithTag("Player"); }
 
-void ExampleShoot::update() {
+void ExampleShoot::everyFrame() {
   platform::SceneObject* player = player_.get();
   if (!player) return;
   auto* health = player->getComponent<PlayerHealth>();
@@ -38,8 +38,8 @@ platform::SceneObject* ExampleShoot::fire() {
   platform::SceneObject* bullet = engine().spawn(*original, object().position(), object().rotation());
   auto* projectile = bullet->getComponent<Projectile>();
   if (!projectile) projectile = bullet->addComponent<Projectile>();
-  auto* body = bullet->getComponent<platform::Rigidbody>();
-  if (!body) body = bullet->addComponent<platform::Rigidbody>();
+  auto* body = bullet->getComponent<platform::RigidBody>();
+  if (!body) body = bullet->addComponent<platform::RigidBody>();
   // The bullet starts inside the player's own collider.
   platform::PhysicsWorld* physics = engine().module<platform::PhysicsWorld>();
   platform::SceneObject* player = player_.get();

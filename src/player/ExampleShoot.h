@@ -26,7 +26,7 @@ public:
   std::shared_ptr<platform::AudioClip> projectileImpactSfx;
 
   void start() override;
-  void update() override;
+  void everyFrame() override;
   // Spawns one bullet now; returns it (nullptr without a template).
   platform::SceneObject* fire();
 

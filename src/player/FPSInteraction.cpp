@@ -9,7 +9,7 @@ void FPSInteraction::reflect(platform::TypeBuilder<FPSInteraction>& t) {
 }
 
 void FPSInteraction::onControllerHit(const platform::ControllerHit& hit) {
-  platform::Rigidbody* body = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
+  platform::RigidBody* body = hit.collider ? hit.collider->attachedBody() : nullptr;
   if (!body || body->isKinematic()) return;
   if (hit.moveDirection.y < kLowestPushDirection) return;
   body->setVelocity(platform::Vec3(hit.moveDirection.x, 0, hit.moveDirection.z) * pushPower);

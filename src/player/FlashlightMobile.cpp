@@ -11,11 +11,11 @@ void FlashlightMobile::reflect(platform::TypeBuilder<FlashlightMobile>& t) {
   t.field("flashlightBoolean", &FlashlightMobile::flashlightBoolean);
 }
 
-void FlashlightMobile::update() {
+void FlashlightMobile::everyFrame() {
   if (platform::SceneObject* light = flashlightLight.get()) light->setActive(flashlightBoolean);
 }
 
-void FlashlightMobile::onGui() {
+void FlashlightMobile::onGuiPass() {
   platform::Gui* gui = engine().module<platform::Gui>();
   if (gui && gui->button(platform::Rect{5, 5, 70, 60}, "Light")) switchLight();
 }

@@ -19,8 +19,8 @@ public:
   platform::Ref<platform::AudioSource> audioEnter;       // plays the click
   bool flashlightBoolean = true;                          // the wanted state: true = on
 
-  void update() override;
-  void onGui() override;
+  void everyFrame() override;
+  void onGuiPass() override;
   // What a click on the button does: flip the wanted state and click.
   void switchLight();
 };

@@ -11,7 +11,7 @@ void PlayerHealth::reflect(platform::TypeBuilder<PlayerHealth>& t) {
 
 void PlayerHealth::SubtractHealth(float healthAmount) { health -= healthAmount; }
 
-void PlayerHealth::update() {
+void PlayerHealth::everyFrame() {
   if (health > 0) return;
   health = 0;
   object().setLayer(kDeadLayer);

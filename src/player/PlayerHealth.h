@@ -18,7 +18,7 @@ public:
   float health = 100;  // hit points; 0 means dead
 
   void SubtractHealth(float healthAmount);
-  void update() override;
+  void everyFrame() override;
 
 private:
   bool warned_ = false;

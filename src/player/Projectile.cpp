@@ -52,7 +52,7 @@ void Projectile::start() {
   engine().destroy(&object(), destructionTime);
 }
 
-void Projectile::onCollisionEnter(const platform::Collision& c) {
+void Projectile::onContactBegin(const platform::Collision& c) {
   platform::SceneObject* other = c.object();
   // A shot that has delivered its damage goes at the end of the frame; a second physics
   // step in the same frame must not let it strike again.
@@ -135,13 +135,13 @@ void Projectile::hide() {
   if (auto* collider = getComponent<platform::Collider>()) collider->setEnabled(false);
   if (auto* renderer = getComponent<platform::RendererComponent>()) renderer->setEnabled(false);
   // Held where it struck, so the impact sound is heard at the wall and not carried off.
-  if (auto* body = getComponent<platform::Rigidbody>()) {
+  if (auto* body = getComponent<platform::RigidBody>()) {
     body->setVelocity(Vec3(0.0f));
     body->setKinematic(true);
   }
 }
 
-void Projectile::update() {
+void Projectile::everyFrame() {
   platform::SceneObject* decals = engine().find(kDecalsName);
   if (!decals) decals = engine().createObject(kDecalsName);
   if (platform::SceneObject* fresh = engine().find(kNewDecalName)) {

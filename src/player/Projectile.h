@@ -46,8 +46,8 @@ public:
   static bool isCreature(const platform::SceneObject& o);
 
   void start() override;
-  void update() override;
-  void onCollisionEnter(const platform::Collision& c) override;
+  void everyFrame() override;
+  void onContactBegin(const platform::Collision& c) override;
   void onDestroy() override;
 
   platform::ObjectRef impact() const { return impact_; }

@@ -36,7 +36,7 @@ float SmoothMouse::ClampAngle(float angle, float min, float max) {
 
 void SmoothMouse::start() {
   // A body that physics could spin would fight the look.
-  if (auto* body = getComponent<platform::Rigidbody>()) body->setFreezeRotation(true);
+  if (auto* body = getComponent<platform::RigidBody>()) body->setFreezeRotation(true);
   originalRotation_ = object().localRotation();
 }
 
@@ -50,7 +50,7 @@ float SmoothMouse::smooth(float input, float sensitivity, float& raw, std::deque
   return ClampAngle(sum / static_cast<float>(window.size()), min, max);
 }
 
-void SmoothMouse::update() {
+void SmoothMouse::everyFrame() {
   platform::Input* input = engine().module<platform::Input>();
   const float mouseX = input ? input->axis("Mouse X") : 0.0f;
   const float mouseY = input ? input->axis("Mouse Y") : 0.0f;

@@ -34,7 +34,7 @@ public:
   static float ClampAngle(float angle, float min, float max);
 
   void start() override;
-  void update() override;
+  void everyFrame() override;
 
   float rotationX() const { return rotationX_; }
   float rotationY() const { return rotationY_; }

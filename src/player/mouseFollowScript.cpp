@@ -5,7 +5,7 @@
 
 namespace game {
 
-void mouseFollowScript::update() {
+void mouseFollowScript::everyFrame() {
   platform::Input* input = engine().module<platform::Input>();
   if (!input || !input->pointerButton(0)) return;
   platform::Camera* camera = platform::Camera::main(engine());

@@ -11,7 +11,7 @@ public:
   static constexpr const char* kTypeName = "mouseFollowScript";
   static void reflect(platform::TypeBuilder<mouseFollowScript>&) {}
   static constexpr float kDepth = 12.0f;  // metres in front of the camera
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

@@ -19,7 +19,7 @@ void AR::reflect(platform::TypeBuilder<AR>& t) {
 
 void AR::start() { mainCount = kItems; }
 
-void AR::update() {
+void AR::everyFrame() {
   if (mainCount == 3) {
     puzzles::switchOff(S1);
     puzzles::switchOn(S2);

@@ -28,7 +28,7 @@ public:
   platform::ObjectRef Level4;
 
   void start() override;
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

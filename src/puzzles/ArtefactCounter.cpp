@@ -23,7 +23,7 @@ void ArtefactCounter::reflect(platform::TypeBuilder<ArtefactCounter>& t) {
 
 void ArtefactCounter::start() { mainCount = kArtefacts; }
 
-void ArtefactCounter::update() {
+void ArtefactCounter::everyFrame() {
   // Separate tests rather than one choice: a wave switched on may itself take an artefact,
   // and the next threshold then reacts in the same frame.
   if (mainCount == 4 && mainCount4) {

@@ -40,7 +40,7 @@ public:
   platform::Ref<platform::AudioSource> audioEnter;
 
   void start() override;
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

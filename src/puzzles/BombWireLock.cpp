@@ -159,7 +159,7 @@ void BombWireLock::dealWires() {
   }
 }
 
-void BombWireLock::update() {
+void BombWireLock::everyFrame() {
   const float dt = engine().time().deltaTime;
   const platform::Input* input = engine().module<platform::Input>();
   if (!success && !failure) {
@@ -338,7 +338,7 @@ void BombWireLock::Exit() {
   engine().destroy(&object());
 }
 
-void BombWireLock::onGui() {
+void BombWireLock::onGuiPass() {
   platform::Gui* gui = engine().module<platform::Gui>();
   if (!gui) return;
   gui->setSkin(GUISkin);

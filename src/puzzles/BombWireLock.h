@@ -81,8 +81,8 @@ public:
   platform::ObjectRef activator;
 
   void start() override;
-  void update() override;
-  void onGui() override;
+  void everyFrame() override;
+  void onGuiPass() override;
 
   // ---- operations ----
   // Shuffle in place so that every element leaves its place (for i from the end down to 1,

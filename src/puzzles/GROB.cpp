@@ -13,7 +13,7 @@ void GROB::reflect(platform::TypeBuilder<GROB>& t) {
   t.message("pickup", &GROB::pickup);
 }
 
-void GROB::onTriggerEnter(platform::Collider& other) {
+void GROB::onVolumeEnter(platform::Collider& other) {
   if (other.object().compareTag("Player")) puzzles::setAnimationClip(cel, RC1);
   puzzles::playAnimation(cel);
   pickup();

@@ -23,7 +23,7 @@ public:
   platform::ObjectRef Obj;  // removed
   std::shared_ptr<platform::AnimationClip> RC1;
 
-  void onTriggerEnter(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
   void pickup();
 };
 

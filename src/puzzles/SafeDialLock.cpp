@@ -103,7 +103,7 @@ void SafeDialLock::start() {
   if (platform::AudioSource* a = audio()) a->setVolume(0);
 }
 
-void SafeDialLock::update() {
+void SafeDialLock::everyFrame() {
   CheckTouch();
   if (lockState != 1) return;
   updateFocus();
@@ -316,7 +316,7 @@ void SafeDialLock::Exit() {
   engine().destroy(&object());
 }
 
-void SafeDialLock::onGui() {
+void SafeDialLock::onGuiPass() {
   platform::Gui* gui = engine().module<platform::Gui>();
   if (!gui) return;
   gui->setSkin(GUISkin);

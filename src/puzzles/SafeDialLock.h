@@ -92,8 +92,8 @@ public:
   platform::ObjectRef activator;   // the player it switched off
 
   void start() override;
-  void update() override;
-  void onGui() override;
+  void everyFrame() override;
+  void onGuiPass() override;
 
   // ---- operations ----
   void DialLeft(float multiplier);   // one frame of turning to lower angles, then test the number

@@ -13,7 +13,7 @@ void Teleport::reflect(platform::TypeBuilder<Teleport>& t) {
   t.field("audioEnter", &Teleport::audioEnter);
 }
 
-void Teleport::onTriggerEnter(platform::Collider& other) {
+void Teleport::onVolumeEnter(platform::Collider& other) {
   if (other.object().compareTag(kTag)) moveTo(target);
   else if (other.object().compareTag(kTag1)) moveTo(target1);
 }

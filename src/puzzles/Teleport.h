@@ -28,7 +28,7 @@ public:
   std::shared_ptr<platform::AudioClip> pickSound;
   platform::Ref<platform::AudioSource> audioEnter;
 
-  void onTriggerEnter(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
 
 private:
   void moveTo(const platform::ObjectRef& destination);

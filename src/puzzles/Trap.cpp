@@ -14,7 +14,7 @@ void Trap::reflect(platform::TypeBuilder<Trap>& t) {
   t.field("audioEnter", &Trap::audioEnter);
 }
 
-void Trap::onTriggerEnter(platform::Collider& other) {
+void Trap::onVolumeEnter(platform::Collider& other) {
   if (other.object().compareTag("Player")) puzzles::setAnimationClip(cel, RC1);
   puzzles::playAnimation(cel);
   puzzles::playSound(audioEnter, finalSound);

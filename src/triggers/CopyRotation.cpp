@@ -7,7 +7,7 @@ void CopyRotation::reflect(platform::TypeBuilder<CopyRotation>& t) {
   t.field("addLocalRotation", &CopyRotation::addLocalRotation);
 }
 
-void CopyRotation::lateUpdate() {
+void CopyRotation::afterFrame() {
   platform::SceneObject* source = sourceRotation.get();
   if (!source) return;
   object().setRotation(source->rotation() * platform::quatFromEuler(addLocalRotation));

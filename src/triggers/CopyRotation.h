@@ -13,7 +13,7 @@ public:
   platform::ObjectRef sourceRotation;
   platform::Vec3 addLocalRotation{0.0f};  // Euler degrees, applied in the own frame
 
-  void lateUpdate() override;
+  void afterFrame() override;
 };
 
 }  // namespace game

@@ -14,7 +14,7 @@ void DelayedMonster::onCreate() {
   if (hideAtCreation_) triggers::switchOff(monstr);
 }
 
-void DelayedMonster::update() {
+void DelayedMonster::everyFrame() {
   RespawnTime += engine().time().deltaTime;
   if (RespawnTime > LifeTime) {
     triggers::switchOn(monstr);

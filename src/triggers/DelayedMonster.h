@@ -19,7 +19,7 @@ public:
   float activeTime() const { return RespawnTime; }
 
   void onCreate() override;
-  void update() override;
+  void everyFrame() override;
 
 protected:
   explicit DelayedMonster(bool hideAtCreation) : hideAtCreation_(hideAtCreation) {}

@@ -53,7 +53,7 @@ void DissolveEffect::setUp(platform::Material& material) {
   dissolve = true;
 }
 
-void DissolveEffect::update() {
+void DissolveEffect::everyFrame() {
   beforeProgress();
   if (starts) {
     starts = false;

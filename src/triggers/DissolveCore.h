@@ -67,7 +67,7 @@ public:
   float dissolvingTime() const { return RespawnTime; }
   bool requested() const { return starts; }
 
-  void update() override;
+  void everyFrame() override;
 
 protected:
   enum class End { None, DestroySelf, SilenceAndDestroySelf, SilenceOnly };

@@ -15,7 +15,7 @@ void DissolveOnCollision::reflect(platform::TypeBuilder<DissolveOnCollision>& t)
   t.state("collided", &DissolveOnCollision::collided);
 }
 
-void DissolveOnCollision::onTriggerEnter(platform::Collider& other) {
+void DissolveOnCollision::onVolumeEnter(platform::Collider& other) {
   platform::SceneObject& body = other.object();
   if (!checkForTag) {
     collidedObject = platform::ObjectRef(&body);  // a later body takes over
@@ -30,7 +30,7 @@ void DissolveOnCollision::onTriggerEnter(platform::Collider& other) {
   if (auto* c = getComponent<platform::Collider>()) c->setEnabled(false);
 }
 
-void DissolveOnCollision::update() {
+void DissolveOnCollision::everyFrame() {
   if (!collided) return;
   platform::SceneObject* body = collidedObject.get();
   if (!body) return;

@@ -20,8 +20,8 @@ public:
 
   platform::SceneObject* touched() const { return collidedObject.get(); }
 
-  void onTriggerEnter(platform::Collider& other) override;
-  void update() override;
+  void onVolumeEnter(platform::Collider& other) override;
+  void everyFrame() override;
 
 private:
   platform::ObjectRef collidedObject;

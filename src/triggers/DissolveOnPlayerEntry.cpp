@@ -12,7 +12,7 @@ void DissolveOnPlayerEntry::reflect(platform::TypeBuilder<DissolveOnPlayerEntry>
   t.state("triggerEnter", &DissolveOnPlayerEntry::triggerEnter);
 }
 
-void DissolveOnPlayerEntry::onTriggerEnter(platform::Collider& other) {
+void DissolveOnPlayerEntry::onVolumeEnter(platform::Collider& other) {
   if (triggerEnter || !other.object().compareTag("Player")) return;
   triggerEnter = true;
   onEntry();

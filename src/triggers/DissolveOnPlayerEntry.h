@@ -18,7 +18,7 @@ public:
   platform::Ref<platform::AudioSource> source;          // plays it
 
   bool entered() const { return triggerEnter; }
-  void onTriggerEnter(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
 
 protected:
   using DissolveEffect::DissolveEffect;

@@ -4,7 +4,7 @@
 
 namespace game {
 
-void DissolveOnSceneLoad::update() {
+void DissolveOnSceneLoad::everyFrame() {
   if (!dissolve) return;
   if (auto m = ownMaterial()) advance(*m);
 }

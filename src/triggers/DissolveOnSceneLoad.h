@@ -13,7 +13,7 @@ public:
   DissolveOnSceneLoad() : DissolveCore(-0.5f) {}
 
   void start() override { dissolve = true; }
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

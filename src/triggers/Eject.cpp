@@ -10,7 +10,7 @@ void Eject::reflect(platform::TypeBuilder<Eject>& t) {
 }
 
 void Eject::start() {
-  auto* body = getComponent<platform::Rigidbody>();
+  auto* body = getComponent<platform::RigidBody>();
   if (!body) return;
   body->setUseGravity(true);
   body->addForce(force);

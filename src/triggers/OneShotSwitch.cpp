@@ -15,7 +15,7 @@ void OneShotSwitch::apply(const std::vector<Switch>& switches) {
 
 void OneShotSwitch::onCreate() { apply(atCreation_); }
 
-void OneShotSwitch::onTriggerEnter(platform::Collider& other) {
+void OneShotSwitch::onVolumeEnter(platform::Collider& other) {
   // Any other body leaves the trigger armed for the next one.
   if (triggerEnter || !other.object().compareTag(tag_)) return;
   // Set before anything moves: a second body in the same physics step finds it fired.

@@ -24,7 +24,7 @@ public:
   const char* requiredTag() const { return tag_; }
 
   void onCreate() override;
-  void onTriggerEnter(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
 
 protected:
   enum class Then { DestroySelf, SwitchOffSelf };

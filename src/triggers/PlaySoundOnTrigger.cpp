@@ -9,7 +9,7 @@ void PlaySoundOnTrigger::reflect(platform::TypeBuilder<PlaySoundOnTrigger>& t) {
   t.state("playedOnce", &PlaySoundOnTrigger::playedOnce);
 }
 
-void PlaySoundOnTrigger::onTriggerEnter(platform::Collider&) {
+void PlaySoundOnTrigger::onVolumeEnter(platform::Collider&) {
   if (playedOnce && onlyPlayOnce) return;
   if (auto* audio = getComponent<platform::AudioSource>()) audio->play();
   playedOnce = true;

@@ -12,7 +12,7 @@ public:
 
   bool onlyPlayOnce = true;
 
-  void onTriggerEnter(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
 
 private:
   bool playedOnce = false;

@@ -2,7 +2,7 @@
 
 namespace game {
 
-void RotateIt::update() {
+void RotateIt::everyFrame() {
   object().rotate(platform::Vec3(0, 0, 1), kDegreesPerSecond * engine().time().deltaTime, platform::Space::Self);
 }
 

@@ -10,7 +10,7 @@ public:
   static constexpr const char* kTypeName = "RotateIt";
   static void reflect(platform::TypeBuilder<RotateIt>&) {}
   static constexpr float kDegreesPerSecond = 10;
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

@@ -11,7 +11,7 @@ void StaticFollower::onCreate() {
   if (target) relativePos = object().position() - target->position();
 }
 
-void StaticFollower::lateUpdate() {
+void StaticFollower::afterFrame() {
   if (target) object().setPosition(target->position() + relativePos);
 }
 

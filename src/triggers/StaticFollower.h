@@ -14,7 +14,7 @@ public:
   platform::ObjectRef target;
 
   void onCreate() override;
-  void lateUpdate() override;
+  void afterFrame() override;
 
 private:
   platform::Vec3 relativePos{0.0f};

@@ -12,7 +12,7 @@ void TriggerAnimation::reflect(platform::TypeBuilder<TriggerAnimation>& t) {
   t.field("audioEnter", &TriggerAnimation::audioEnter);
 }
 
-void TriggerAnimation::onTriggerEnter(platform::Collider& other) {
+void TriggerAnimation::onVolumeEnter(platform::Collider& other) {
   // Only the sound's choice depends on who entered; the rest happens for any body.
   if (audioEnter) {
     if (other.object().compareTag("Player")) audioEnter->setClip(pickSound);

@@ -21,7 +21,7 @@ public:
   std::shared_ptr<platform::AudioClip> pickSound;
   platform::Ref<platform::AudioSource> audioEnter;
 
-  void onTriggerEnter(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
 };
 
 }  // namespace game

@@ -9,7 +9,7 @@ class TriggerDialog1 : public platform::Component {
 public:
   static constexpr const char* kTypeName = "TriggerDialog1";
   static void reflect(platform::TypeBuilder<TriggerDialog1>&) {}
-  void onTriggerEnter(platform::Collider&) override {}
+  void onVolumeEnter(platform::Collider&) override {}
 };
 
 }  // namespace game

@@ -17,7 +17,7 @@ platform::Animation* TriggerDialogStart::animation() const {
   return ricar ? ricar->getComponent<platform::Animation>() : nullptr;
 }
 
-void TriggerDialogStart::onTriggerEnter(platform::Collider& other) {
+void TriggerDialogStart::onVolumeEnter(platform::Collider& other) {
   if (other.object().compareTag("Player") && cel && playerTarget) cel->lookAt(*playerTarget.get());
   if (auto* anim = animation()) {
     anim->clip = RC1;
@@ -25,7 +25,7 @@ void TriggerDialogStart::onTriggerEnter(platform::Collider& other) {
   }
 }
 
-void TriggerDialogStart::onTriggerExit(platform::Collider& other) {
+void TriggerDialogStart::onVolumeLeave(platform::Collider& other) {
   auto* anim = animation();
   if (!anim) return;
   if (other.object().compareTag("Player")) anim->clip = RC2;

@@ -20,8 +20,8 @@ public:
   std::shared_ptr<platform::AnimationClip> RC1;  // played on entry
   std::shared_ptr<platform::AnimationClip> RC2;  // played on leaving
 
-  void onTriggerEnter(platform::Collider& other) override;
-  void onTriggerExit(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
+  void onVolumeLeave(platform::Collider& other) override;
 
 private:
   platform::Animation* animation() const;

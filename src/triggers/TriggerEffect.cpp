@@ -12,11 +12,11 @@ void TriggerEffect::start() {
     NoEff = cam->object().getComponent<platform::RadialBlur>();
 }
 
-void TriggerEffect::onTriggerEnter(platform::Collider& other) {
+void TriggerEffect::onVolumeEnter(platform::Collider& other) {
   if (NoEff && other.object().compareTag("Player")) NoEff->setEnabled(true);
 }
 
-void TriggerEffect::onTriggerExit(platform::Collider& other) {
+void TriggerEffect::onVolumeLeave(platform::Collider& other) {
   if (NoEff && other.object().compareTag("Player")) NoEff->setEnabled(false);
 }
 

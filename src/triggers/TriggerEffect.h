@@ -13,8 +13,8 @@ public:
   static void reflect(platform::TypeBuilder<TriggerEffect>& t);
 
   void start() override;
-  void onTriggerEnter(platform::Collider& other) override;
-  void onTriggerExit(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
+  void onVolumeLeave(platform::Collider& other) override;
 
   platform::RadialBlur* blur() const { return NoEff.get(); }
 

@@ -9,7 +9,7 @@ void TriggerOnMouse::reflect(platform::TypeBuilder<TriggerOnMouse>& t) {
   t.field("mouseUpSignals", &TriggerOnMouse::mouseUpSignals);
 }
 
-void TriggerOnMouse::update() {
+void TriggerOnMouse::everyFrame() {
   auto* input = engine().module<platform::Input>();
   if (!input) return;
   // A quick tap goes down and up in one frame: down first.

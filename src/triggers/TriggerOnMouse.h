@@ -15,7 +15,7 @@ public:
   SignalSender mouseDownSignals;
   SignalSender mouseUpSignals;
 
-  void update() override;
+  void everyFrame() override;
 };
 
 }  // namespace game

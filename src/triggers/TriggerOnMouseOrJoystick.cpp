@@ -14,7 +14,7 @@ void TriggerOnMouseOrJoystick::start() {
   for (platform::TouchPad* pad : engine().findComponents<platform::TouchPad>()) joysticks.emplace_back(pad);
 }
 
-void TriggerOnMouseOrJoystick::update() {
+void TriggerOnMouseOrJoystick::everyFrame() {
   if (joysticks.empty() || !joysticks[0]) return;
   const int taps = joysticks[0]->tapCount();
   if (!state && taps >= 1) {

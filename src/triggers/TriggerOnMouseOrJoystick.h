@@ -21,7 +21,7 @@ public:
   bool pressed() const { return state; }
 
   void start() override;
-  void update() override;
+  void everyFrame() override;
 
 private:
   bool state = false;  // a press is under way

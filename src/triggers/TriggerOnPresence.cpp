@@ -17,7 +17,7 @@ void TriggerOnPresence::onCreate() {
   setEnabled(false);
 }
 
-void TriggerOnPresence::onTriggerEnter(platform::Collider& other) {
+void TriggerOnPresence::onVolumeEnter(platform::Collider& other) {
   if (other.isTrigger()) return;
   const bool wasEmpty = objects.empty();
   objects.push_back(platform::ObjectRef(&other.object()));
@@ -27,7 +27,7 @@ void TriggerOnPresence::onTriggerEnter(platform::Collider& other) {
   }
 }
 
-void TriggerOnPresence::onTriggerExit(platform::Collider& other) {
+void TriggerOnPresence::onVolumeLeave(platform::Collider& other) {
   if (other.isTrigger()) return;
   auto it = std::find(objects.begin(), objects.end(), platform::ObjectRef(&other.object()));
   // A body that was never counted cannot empty the volume a second time.

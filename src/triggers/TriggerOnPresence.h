@@ -21,8 +21,8 @@ public:
   const std::vector<platform::ObjectRef>& inside() const { return objects; }
 
   void onCreate() override;
-  void onTriggerEnter(platform::Collider& other) override;
-  void onTriggerExit(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
+  void onVolumeLeave(platform::Collider& other) override;
 
 private:
   std::vector<platform::ObjectRef> objects;

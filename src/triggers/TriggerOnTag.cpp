@@ -16,11 +16,11 @@ bool TriggerOnTag::counts(const platform::Collider& other) const {
   return triggerTag.empty() || other.object().compareTag(triggerTag);
 }
 
-void TriggerOnTag::onTriggerEnter(platform::Collider& other) {
+void TriggerOnTag::onVolumeEnter(platform::Collider& other) {
   if (counts(other)) enterSignals.SendSignals(*this);
 }
 
-void TriggerOnTag::onTriggerExit(platform::Collider& other) {
+void TriggerOnTag::onVolumeLeave(platform::Collider& other) {
   if (counts(other)) exitSignals.SendSignals(*this);
 }
 

@@ -17,8 +17,8 @@ public:
   SignalSender enterSignals;
   SignalSender exitSignals;
 
-  void onTriggerEnter(platform::Collider& other) override;
-  void onTriggerExit(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
+  void onVolumeLeave(platform::Collider& other) override;
 
 private:
   bool counts(const platform::Collider& other) const;

@@ -18,8 +18,8 @@ void Trigger_Damage::reflect(platform::TypeBuilder<Trigger_Damage>& t) {
 
 void Trigger_Damage::start() { m_Audio = getComponent<platform::AudioSource>(); }
 
-void Trigger_Damage::onTriggerEnter(platform::Collider& other) { hurt(other); }
-void Trigger_Damage::onTriggerStay(platform::Collider& other) { hurt(other); }
+void Trigger_Damage::onVolumeEnter(platform::Collider& other) { hurt(other); }
+void Trigger_Damage::onVolumeStay(platform::Collider& other) { hurt(other); }
 
 void Trigger_Damage::hurt(platform::Collider& other) {
   platform::SceneObject& body = other.object();

@@ -28,8 +28,8 @@ public:
   float lastDamage() const { return Damage; }
 
   void start() override;
-  void onTriggerEnter(platform::Collider& other) override;
-  void onTriggerStay(platform::Collider& other) override;
+  void onVolumeEnter(platform::Collider& other) override;
+  void onVolumeStay(platform::Collider& other) override;
 
 protected:
   platform::Ref<platform::AudioSource> m_Audio;  // this object's, found at start

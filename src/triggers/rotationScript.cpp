@@ -21,7 +21,7 @@ void rotationScript::reflect(platform::TypeBuilder<rotationScript>& t) {
 
 void rotationScript::start() { tempVector = object().position(); }
 
-void rotationScript::update() {
+void rotationScript::everyFrame() {
   auto wave = [this](bool useCos) { return useCos ? std::cos(animationProgres) : std::sin(animationProgres); };
   platform::Vec3 p = object().position();
   if (wiggleX) p.x = tempVector.x + wave(xCos) * amountX;

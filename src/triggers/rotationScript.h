@@ -17,7 +17,7 @@ public:
   float animationSpeed = 0;                                // radians per second
 
   void start() override;
-  void update() override;
+  void everyFrame() override;
 
 private:
   float animationProgres = 0;  // the phase, radians

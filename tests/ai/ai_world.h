@@ -1,7 +1,7 @@
 #pragma once
 // A world for the AI tests: an engine with physics, navigation, animation, audio,
 // rendering (particle systems), input (keys the test holds) and the GUI; a scene built as
-// JSON from a flat walkable floor, walls, a stand-in for the player and monsters; and
+// JSON from a flat walkable floor, walls, a placeholder player and monsters; and
 // stand-ins for what monsters talk to (the player's health, an ally, death listeners).
 
 #include <gtest/gtest.h>
@@ -173,7 +173,7 @@ protected:
   // The player stand-in: tag "Player", the player layer, a capsule standing on the floor.
   void player(Vec3 at, Json extra = Json::array()) {
     Json components = Json::array({{{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 2}},
-                                   {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                                   {{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}},
                                    {{"type", Target::kTypeName}}});
     for (auto& c : extra) components.push_back(c);
     objects.push_back({{"name", "Player"},
@@ -255,7 +255,7 @@ protected:
     EXPECT_NE(e, nullptr) << name;
     return *e;
   }
-  NavMeshAgent& agent(const std::string& name = "Monster") { return *object(name).getComponent<NavMeshAgent>(); }
+  NavAgent& agent(const std::string& name = "Monster") { return *object(name).getComponent<NavAgent>(); }
   Animation& model(const std::string& name = "Monster") {
     return *object(name).findChild("Model")->getComponent<Animation>();
   }

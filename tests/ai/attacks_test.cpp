@@ -138,7 +138,7 @@ TEST_F(Attacks, AShotFliesAlongTheOriginUnlessTheFoeIsMuchHigherOrLower) {
     const Vec3 toFoe = glm::normalize(Vec3(0, c.playerHeight, 3) - shot->position());
     const Vec3 along = c.turned ? toFoe : Vec3(0, 0, 1);
     EXPECT_GT(glm::dot(shot->forward(), along), 0.999f) << c.playerHeight;
-    auto* body = shot->getComponent<Rigidbody>();
+    auto* body = shot->getComponent<RigidBody>();
     ASSERT_NE(body, nullptr);
     EXPECT_FALSE(body->useGravity());
     EXPECT_NEAR(glm::distance(body->velocity(), shot->forward() * 20.0f), 0.0f, 0.01f);

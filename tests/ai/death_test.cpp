@@ -43,7 +43,7 @@ TEST_F(Death, TheBodyStaysAsSceneryOnTheDefaultLayer) {
   player({0, 0, -8});
   monster("Monster", {0, 0, 0}, {{"animations", {{"deathAnim", {"Die"}}}}, {"sounds", {{"dieSfx", "Scream"}}},
                                  {"soundsVolume", {{"dieVolume", 0.6}}}});
-  objects.back()["components"].push_back({{"type", "Rigidbody"}, {"isKinematic", true}});
+  objects.back()["components"].push_back({{"type", "RigidBody"}, {"isKinematic", true}});
   loadAndStart();
   SceneObject& m = object("Monster");
   handle->GotHit(100);
@@ -55,8 +55,8 @@ TEST_F(Death, TheBodyStaysAsSceneryOnTheDefaultLayer) {
   frames();
   EXPECT_FALSE(handle) << "the monster component goes";
   EXPECT_EQ(m.getComponent<Collider>(), nullptr) << "its capsule and the awareness sphere";
-  EXPECT_EQ(m.getComponent<NavMeshAgent>(), nullptr);
-  EXPECT_EQ(m.getComponent<Rigidbody>(), nullptr);
+  EXPECT_EQ(m.getComponent<NavAgent>(), nullptr);
+  EXPECT_EQ(m.getComponent<RigidBody>(), nullptr);
   EXPECT_EQ(m.getComponent<AudioSource>(), nullptr);
   EXPECT_NE(engine.find("Monster"), nullptr);
   frames(10);
@@ -73,7 +73,7 @@ TEST_F(Death, ADisappearingBodyGoesItsDelayAfterItsClipAndSoundsEnd) {
   handle->GotHit(100);
   frames();
   EXPECT_TRUE(handle) << "the component stays to watch the clip";
-  EXPECT_EQ(body->getComponent<NavMeshAgent>(), nullptr);
+  EXPECT_EQ(body->getComponent<NavAgent>(), nullptr);
   EXPECT_NE(body->getComponent<AudioSource>(), nullptr);
   seconds(2.8);
   EXPECT_TRUE(body);

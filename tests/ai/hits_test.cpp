@@ -18,7 +18,7 @@ struct Hits : AiWorld {
                        {"layer", kAllyLayer},
                        {"position", {at.x, at.y + 1, at.z}},
                        {"components", Json::array({{{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 2}},
-                                                   {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                                                   {{"type", "RigidBody"}, {"isKinematic", true}, {"useGravity", false}},
                                                    {{"type", Ally::kTypeName}, {"health", health}}})}});
   }
 };

@@ -97,7 +97,7 @@ TEST_F(Startup, MissingPartsAreAddedAndEveryPartIsSetUp) {
   ASSERT_NE(sphere, nullptr);
   EXPECT_TRUE(sphere->isTrigger());
   EXPECT_FLOAT_EQ(sphere->radius(), 15);
-  NavMeshAgent& nav = agent();
+  NavAgent& nav = agent();
   EXPECT_FLOAT_EQ(nav.speed, 1.5f);
   EXPECT_FLOAT_EQ(nav.angularSpeed, 90);
   EXPECT_FLOAT_EQ(nav.stoppingDistance, 2);

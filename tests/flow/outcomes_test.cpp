@@ -131,8 +131,8 @@ TEST_F(Outcomes, NextLevelTakesAnyBodyEnteringItsVolume) {
   stage(Json::array({Json{{"name", "Exit"},
                           {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {2, 2, 2}}},
                                           {{"type", "NextLevel"}}}}},
-                     Json{{"name", "Crate"}, {"tag", "Untagged"}, {"position", {0, 5, 0}},
-                          {"components", {{{"type", "BoxCollider"}}, {{"type", "Rigidbody"}}}}}}));
+                     Json{{"name", "Crate"}, {"tag", ""}, {"position", {0, 5, 0}},
+                          {"components", {{{"type", "BoxCollider"}}, {{"type", "RigidBody"}}}}}}));
   seconds(0.5);
   EXPECT_EQ(current(), "stage");  // still falling
   LoadSeen seen = runUntilLoad(3.0);

@@ -150,7 +150,7 @@ TEST_F(LookTest, SingleAxesTurnOnlyAboutTheirOwnAxis) {
 
 TEST_F(LookTest, FreezesTheRotationOfItsBody) {
   SceneObject* o = object("Body");
-  auto* body = o->addComponent<Rigidbody>();
+  auto* body = o->addComponent<RigidBody>();
   o->addComponent<SmoothMouse>();
   EXPECT_FALSE(body->freezeRotation());
   frames(1);

@@ -27,7 +27,7 @@ struct ProjectileTest : PlayerWorld {
     SceneObject* o = object(name, pos);
     o->addComponent<SphereCollider>()->setRadius(0.1f);
     o->addComponent<MeshRenderer>();
-    auto* body = o->addComponent<Rigidbody>();
+    auto* body = o->addComponent<RigidBody>();
     body->setUseGravity(false);
     body->setVelocity(velocity);
     return o->addComponent<Projectile>();
@@ -114,10 +114,10 @@ TEST_F(ProjectileTest, DeliversItsDamageOnceEvenIfItTouchesMoreBeforeItGoes) {
   p->damage = 4;
   p->projectileDecal = decalPicture;
   frames(1);
-  p->onCollisionEnter(worldHit(*target->getComponent<Collider>(), Vec3(0, 1, 2.5f), Vec3(0, 0, -1)));
-  p->onCollisionEnter(worldHit(*target->getComponent<Collider>(), Vec3(0, 1, 2.5f), Vec3(0, 0, -1)));
-  p->onCollisionEnter(worldHit(*creature->getComponent<Collider>(), Vec3(2.5f, 1, 0), Vec3(-1, 0, 0)));
-  p->onCollisionEnter(worldHit(*w->getComponent<Collider>(), Vec3(0, 1, 5.9f), Vec3(0, 0, -1)));
+  p->onContactBegin(worldHit(*target->getComponent<Collider>(), Vec3(0, 1, 2.5f), Vec3(0, 0, -1)));
+  p->onContactBegin(worldHit(*target->getComponent<Collider>(), Vec3(0, 1, 2.5f), Vec3(0, 0, -1)));
+  p->onContactBegin(worldHit(*creature->getComponent<Collider>(), Vec3(2.5f, 1, 0), Vec3(-1, 0, 0)));
+  p->onContactBegin(worldHit(*w->getComponent<Collider>(), Vec3(0, 1, 5.9f), Vec3(0, 0, -1)));
   frames(1);
   EXPECT_EQ(target->getComponent<HitLog>()->subtracted, std::vector<float>{4});
   EXPECT_TRUE(creature->getComponent<TestCreature>()->gotHit.empty());
@@ -131,7 +131,7 @@ TEST_F(ProjectileTest, FliesOnThroughTriggerVolumes) {
   p->projectileDecal = decalPicture;
   ObjectRef shotRef = &p->object();
   ASSERT_TRUE(runUntil([&] { return shotRef->position().z > 3; }));
-  EXPECT_NEAR(shotRef->getComponent<Rigidbody>()->velocity().z, 10, 1e-3f);
+  EXPECT_NEAR(shotRef->getComponent<RigidBody>()->velocity().z, 10, 1e-3f);
   EXPECT_TRUE(decals().empty());
   ASSERT_TRUE(runUntil([&] { return !shotRef; }));
   ASSERT_EQ(decals().size(), 1u);
@@ -206,10 +206,10 @@ TEST_F(ProjectileTest, ASecondWorldHitMakesNoSecondDecalOrEffect) {
   p->projectileImpactFx = fx;
   frames(1);
   auto& wallCollider = *w->getComponent<Collider>();
-  p->onCollisionEnter(worldHit(wallCollider, Vec3(0, 1, 2.9f), Vec3(0, 0, -1)));
+  p->onContactBegin(worldHit(wallCollider, Vec3(0, 1, 2.9f), Vec3(0, 0, -1)));
   const ObjectRef firstImpact = p->impact();
   EXPECT_FALSE(p->readyToGo());  // waits for the effect to be handled
-  p->onCollisionEnter(worldHit(wallCollider, Vec3(0, 1, 2.9f), Vec3(0, 0, -1)));
+  p->onContactBegin(worldHit(wallCollider, Vec3(0, 1, 2.9f), Vec3(0, 0, -1)));
   EXPECT_TRUE(p->impact() == firstImpact);
   EXPECT_TRUE(p->readyToGo());
   frames(1);

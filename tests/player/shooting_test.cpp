@@ -57,7 +57,7 @@ TEST_F(ShootTest, ATapFiresOneBulletAlongTheShootersForwardAxis) {
   ASSERT_EQ(shots.size(), 1u);
   SceneObject* b = shots[0];
   auto* projectile = b->getComponent<Projectile>();
-  auto* body = b->getComponent<Rigidbody>();
+  auto* body = b->getComponent<RigidBody>();
   ASSERT_NE(projectile, nullptr);
   ASSERT_NE(body, nullptr);
   EXPECT_NEAR(glm::distance(b->position(), camera->position()), 0, 1e-5f);  // not moved yet
@@ -95,7 +95,7 @@ TEST_F(ShootTest, TapsAreIgnoredOnceTheHealthIsGone) {
 }
 
 TEST_F(ShootTest, WithoutAPlayerNothingFires) {
-  player->setTag("Untagged");
+  player->setTag("");
   frames(1);
   tap();
   frames(1);
@@ -153,13 +153,13 @@ struct PushTest : PlayerWorld {
   CharacterController* controller = player->addComponent<CharacterController>();
   game::FPSInteraction* push = player->addComponent<game::FPSInteraction>();
   SceneObject* crate = wall("Crate", Vec3(0, 0.5f, 2), Vec3(1, 1, 1));
-  Rigidbody* body = crate->addComponent<Rigidbody>();
+  RigidBody* body = crate->addComponent<RigidBody>();
 
   ControllerHit hitAlong(Vec3 direction, Collider* c = nullptr) {
     ControllerHit h;
     h.controller = controller;
     h.collider = c ? c : crate->getComponent<Collider>();
-    h.rigidbody = h.collider->attachedRigidbody();
+    h.rigidbody = h.collider->attachedBody();
     h.moveDirection = direction;
     return h;
   }
@@ -208,7 +208,7 @@ TEST_F(PushTest, WalkingIntoACrateSetsItMoving) {
 
 TEST_F(PlayerWorld, AddForceKicksOnEachPressWithSeededDraws) {
   SceneObject* o = object("Box", Vec3(0, 5, 0));
-  auto* body = o->addComponent<Rigidbody>();
+  auto* body = o->addComponent<RigidBody>();
   body->setUseGravity(false);
   o->addComponent<BoxCollider>();
   o->addComponent<game::AddForce>()->strength = 50;

@@ -252,7 +252,7 @@ TEST_F(DoorArtefactTest, EachQuestStepCallLeavesOneMoreCopyOfTheTemplate) {
   EXPECT_NEAR(find("Crate")->position().x, 5.0f, 1e-5f);
 }
 
-// A stand-in for the atmosphere's fan rotation, when the real one is not in the build.
+// A placeholder for the atmosphere's fan rotation, when the real one is not in the build.
 class FanRotationStandIn : public Component {
 public:
   static constexpr const char* kTypeName = "fanRotate";
@@ -310,7 +310,7 @@ TEST_F(DoorArtefactTest, TheGraveOpensForEveryBodyAndItsObjectGoesAtTheEndOfTheF
   frame();
   auto* lid = component<Animation>("Lid");
   // Something else first: the lid's own clip, and the bones go.
-  SceneObject* rat = body("Rat", "Untagged", {0, 0, 30});
+  SceneObject* rat = body("Rat", "", {0, 0, 30});
   frame();
   EXPECT_TRUE(lid->isPlaying("Shake"));
   EXPECT_EQ(noted(), (std::vector<std::string>{"-Bones", "xBones"}));

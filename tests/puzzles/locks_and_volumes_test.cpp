@@ -119,7 +119,7 @@ TEST_F(TeleportTest, TheVolumesTagChoosesTheDestination) {
     const char* destination;  // nullptr: stays where it is, silently
   };
   const Case cases[] = {{"teleport", "Target"}, {"teleport1", "Target1"}, {"Teleport", nullptr},
-                        {"Untagged", nullptr},  {"Player", nullptr}};
+                        {"", nullptr},  {"Player", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     speaker->stop();
@@ -215,12 +215,12 @@ TEST_F(TrapTest, EveryBodySpringsItButOnlyThePlayerSetsItsClip) {
     const char* plays;  // the clip playing afterwards
   };
   const Step steps[] = {
-      {"Rat", "Untagged", "Rattle"},  // the cage's own clip until the player has been in
+      {"Rat", "", "Rattle"},  // the cage's own clip until the player has been in
       {"Hero", "Player", "Drop"},
-      {"Rat", "Untagged", "Drop"},  // the clip last set
+      {"Rat", "", "Drop"},  // the clip last set
       {"Hero", "Player", "Drop"},  // again: the trap never goes
   };
-  SceneObject* rat = body("Rat", "Untagged");
+  SceneObject* rat = body("Rat", "");
   SceneObject* hero = body("Hero", "Player");
   for (const Step& s : steps) {
     SCOPED_TRACE(s.who);

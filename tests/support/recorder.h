@@ -35,7 +35,7 @@ public:
   void onCreate() override { note("create"); }
   void onEnable() override { note("enable"); }
   void start() override { note("start"); }
-  void update() override { ++updates; }
+  void everyFrame() override { ++updates; }
   void onDisable() override { note("disable"); }
   void onDestroy() override { note("destroy"); }
   void onSceneLoaded() override { note("loaded"); }

@@ -307,7 +307,7 @@ TEST_F(ActivatorTest, RotateItTurnsTenDegreesPerSecondAboutItsForwardAxis) {
 
 TEST_F(ActivatorTest, EjectPushesItsBodyOnceWithGravityOn) {
   SceneObject* o = engine.createObject("Shell");
-  auto* rb = o->addComponent<Rigidbody>();
+  auto* rb = o->addComponent<RigidBody>();
   rb->setUseGravity(false);
   rb->setMass(2);
   o->addComponent<BoxCollider>();

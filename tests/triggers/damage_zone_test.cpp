@@ -112,7 +112,7 @@ TEST_F(DamageZoneTest, WithoutSoundsOrAudioSourceTheMessageStillArrives) {
 }
 
 TEST_F(DamageZoneTest, AMessageNobodyAnswersIsDroppedSilently) {
-  SceneObject* rock = body("Rock", "Untagged");
+  SceneObject* rock = body("Rock", "");
   LogCapture logs(engine.log());
   moveTo(rock, zone);
   frames(3);

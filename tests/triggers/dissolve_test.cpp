@@ -156,7 +156,7 @@ TEST_F(DissolveTest, DSTriggerReactsToThePlayersFirstEntryOnly) {
   EXPECT_TRUE(hum->isPlaying());
   EXPECT_EQ(hum->clip(), d->flashLightClipp);
 
-  SceneObject* cat = body("Cat", "Untagged");
+  SceneObject* cat = body("Cat", "");
   moveTo(cat, &d->object());
   tick(3);
   EXPECT_FALSE(d->entered());
@@ -247,7 +247,7 @@ TEST_F(DissolveTest, DissolveOnCollisionBurnsTheBodyThatTouchesItsTag) {
   auto* rock = createPrimitive(engine, PrimitiveKind::Cube);
   rock->setTag("Rock");
   rock->getComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
-  rock->addComponent<Rigidbody>()->setKinematic(true);
+  rock->addComponent<RigidBody>()->setKinematic(true);
   rock->setPosition({50, 0, 0});
   moveTo(rock, v);
   tick(3);
@@ -257,7 +257,7 @@ TEST_F(DissolveTest, DissolveOnCollisionBurnsTheBodyThatTouchesItsTag) {
   crate->setName("Crate");
   crate->setTag("Crate");
   crate->getComponent<BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});
-  crate->addComponent<Rigidbody>()->setKinematic(true);
+  crate->addComponent<RigidBody>()->setKinematic(true);
   crate->setPosition({50, 0, 0});
   moveTo(crate, v);
   tick();

@@ -49,7 +49,7 @@ std::string sceneFor(const Member& m) {
 }
 
 TEST_F(TriggerScriptTest, OneShotSwitchesFireOnceForTheirTagInOrderAndThenGo) {
-  const char* tags[] = {"Player", "Player1", "screen", "Untagged"};
+  const char* tags[] = {"Player", "Player1", "screen", ""};
   for (const Member& m : kMembers) {
     SCOPED_TRACE(m.type);
     notes().clear();

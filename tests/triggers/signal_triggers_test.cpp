@@ -57,7 +57,7 @@ TEST_F(SignalTriggerTest, PresenceCountsBodiesAndFiresOnFirstInAndLastOut) {
   EXPECT_FALSE(p->enabled()) << "off while empty";
 
   SceneObject* a = body("A", "Player");
-  SceneObject* b = body("B", "Untagged");
+  SceneObject* b = body("B", "");
   moveTo(a, v);
   frames(2);
   moveTo(b, v);
@@ -89,11 +89,11 @@ TEST_F(SignalTriggerTest, PresenceIgnoresTriggerVolumesAndCountsEachColliderOfAB
   p->enterSignals = to(enterLamp);
   p->exitSignals = to(exitLamp);
   SceneObject* sensor = volume("Sensor", {50, 0, 0});
-  auto* rb = sensor->addComponent<Rigidbody>();
+  auto* rb = sensor->addComponent<RigidBody>();
   rb->setKinematic(true);
   moveTo(sensor, v);
   frames(2);
-  p->onTriggerEnter(*sensor->getComponent<Collider>());  // whether or not the world reports the pair
+  p->onVolumeEnter(*sensor->getComponent<Collider>());  // whether or not the world reports the pair
   frames(2);
   EXPECT_EQ(enterLamp->signals, 0);
   EXPECT_TRUE(p->inside().empty());
@@ -117,7 +117,7 @@ TEST_F(SignalTriggerTest, PresenceExitOfABodyNeverCountedFiresNothing) {
   auto* p = v->addComponent<game::TriggerOnPresence>();
   p->exitSignals = to(exitLamp);
   SceneObject* a = body("A", "Player");
-  p->onTriggerExit(*a->getComponent<Collider>());
+  p->onVolumeLeave(*a->getComponent<Collider>());
   frames(2);
   EXPECT_EQ(exitLamp->signals, 0);
   EXPECT_FALSE(p->enabled());
@@ -128,7 +128,7 @@ TEST_F(SignalTriggerTest, TagTriggerFiresForItsTagOrForEveryBodyWhenEmpty) {
     const char* triggerTag;
     const char* bodyTag;
     bool fires;
-  } cases[] = {{"Player", "Player", true}, {"Player", "Enemy", false}, {"", "Enemy", true}, {"", "Untagged", true}};
+  } cases[] = {{"Player", "Player", true}, {"Player", "Enemy", false}, {"", "Enemy", true}, {"", "", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.triggerTag + "' for '" + c.bodyTag + "'");
     enterLamp->signals = exitLamp->signals = 0;
@@ -156,10 +156,10 @@ TEST_F(SignalTriggerTest, TagTriggerIgnoresOtherTriggerVolumes) {
   t->triggerTag = "";
   t->enterSignals = to(enterLamp);
   SceneObject* sensor = volume("Sensor", {50, 0, 0});
-  sensor->addComponent<Rigidbody>()->setKinematic(true);
+  sensor->addComponent<RigidBody>()->setKinematic(true);
   moveTo(sensor, v);
   frames(2);
-  t->onTriggerEnter(*sensor->getComponent<Collider>());  // whether or not the world reports the pair
+  t->onVolumeEnter(*sensor->getComponent<Collider>());  // whether or not the world reports the pair
   frames(2);
   EXPECT_EQ(enterLamp->signals, 0);
 }

@@ -80,7 +80,7 @@ struct TriggerScriptTest : ::testing::Test {
     platform::SceneObject* b = engine.createObject(name);
     b->setTag(tag);
     b->setPosition(at);
-    auto* rb = b->addComponent<platform::Rigidbody>();
+    auto* rb = b->addComponent<platform::RigidBody>();
     rb->setKinematic(true);
     rb->setUseGravity(false);
     b->addComponent<platform::BoxCollider>()->setSize({0.5f, 0.5f, 0.5f});

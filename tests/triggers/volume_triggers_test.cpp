@@ -121,7 +121,7 @@ TEST_F(VolumeTriggerTest, DialogueTriggerTurnsToThePlayerAndPlaysGreetingAndPart
   t->RC1 = hello;
   t->RC2 = bye;
 
-  SceneObject* cat = body("Cat", "Untagged");
+  SceneObject* cat = body("Cat", "");
   moveTo(cat, v);
   frame();
   EXPECT_TRUE(ricar->isPlaying("Hello"));
@@ -150,7 +150,7 @@ TEST_F(VolumeTriggerTest, SoundTriggerPlaysOnceUnlessToldOtherwise) {
     src->setPlayOnAwake(false);
     src->setClip(AudioClip::silence("chime", 10.0f));
     v->addComponent<game::PlaySoundOnTrigger>()->onlyPlayOnce = once;
-    SceneObject* b = body("B", "Untagged");
+    SceneObject* b = body("B", "");
     moveTo(b, v);
     frame();
     EXPECT_TRUE(src->isPlaying());

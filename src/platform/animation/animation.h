@@ -3,7 +3,7 @@
 // component, which holds one state per clip (states.h has the playing rules: fades,
 // queues, layers, a Once clip's end). The `Animator` module advances every animation
 // component by the scaled frame time after the frame calls and routines (and after the
-// navigation agents), and writes the blended pose onto the object tree, so lateUpdate
+// navigation agents), and writes the blended pose onto the object tree, so afterFrame
 // sees the animated pose and may override bones for that frame.
 //
 // Pose rules:

@@ -8,7 +8,7 @@ namespace platform {
 
 Component::~Component() = default;
 
-void Component::onRenderImage(RenderTexture&, RenderTexture&) {}
+void Component::onCameraImage(RenderTexture&, RenderTexture&) {}
 
 Engine& Component::engine() const { return object_->engine(); }
 
@@ -40,8 +40,8 @@ RoutineHandle Component::startRoutine(Routine r, std::string_view name) {
   if (!r.valid()) return {};
   if (destroyed_ || !object_->activeInHierarchy()) {
     // A routine cannot start on an inactive object; it would end at once anyway.
-    engine().log().error("Coroutine '" + std::string(name) + "' couldn't be started because the game object '" +
-                             object_->name() + "' is inactive!",
+    engine().log().error("Routine '" + std::string(name) + "' not started: object '" + object_->name() +
+                             "' is switched off (start it once the object is active)",
                          ObjectRef(object_));
     return {};
   }
@@ -52,8 +52,8 @@ RoutineHandle Component::startRoutine(std::string_view method) {
   MessageId id(method);
   const MessageInfo* m = type_->findMessage(id);
   if (!m || !m->routine) {
-    engine().log().error("Coroutine '" + std::string(method) + "' couldn't be started: " + typeName() +
-                             " has no routine of that name",
+    engine().log().error("Routine '" + std::string(method) + "' not started: " + typeName() +
+                             " declares no routine of that name",
                          ObjectRef(object_));
     return {};
   }
@@ -77,8 +77,8 @@ Routine invokeLater(Component& self, MessageId msg, double delay) {
 void Component::invoke(std::string_view method, double delay) {
   MessageId id(method);
   if (!type_->findMessage(id)) {
-    engine().log().error("Trying to Invoke method: " + typeName() + "." + std::string(method) +
-                             " couldn't be called.",
+    engine().log().error("Delayed call to " + typeName() + "." + std::string(method) + " on '" + object_->name() +
+                             "' dropped: the type declares no message of that name",
                          ObjectRef(object_));
     return;
   }

@@ -5,9 +5,9 @@
 // Moments, in the order a component meets them:
 //   onCreate   inside the call that loads, spawns, adds or first activates it
 //   onEnable   right after onCreate, and on every later switch-on (object or flag)
-//   start / startTimed   once, in the first frame after creation, before the first update
-//   fixedUpdate (every physics step), update (every frame), lateUpdate (after animation)
-//   onGui (GUI pass), onWillRender / onRenderImage (rendering)
+//   start / startTimed   once, in the first frame after creation, before the first every-frame call
+//   everyPhysicsStep (every physics step), everyFrame (every frame), afterFrame (after animation)
+//   onGuiPass (GUI pass), beforeRender / onCameraImage (rendering)
 //   onDisable  on switch-off, and before onDestroy
 //   onDestroy  when it or its object is destroyed
 // Notifications (trigger, collision, controller hit, pointer, visibility) reach disabled
@@ -52,23 +52,23 @@ public:
   virtual void onEnable() {}
   virtual void start() {}
   virtual Routine startTimed() { return {}; }  // start that waits; runs right after start()
-  virtual void update() {}
-  virtual void lateUpdate() {}
-  virtual void fixedUpdate() {}
+  virtual void everyFrame() {}
+  virtual void afterFrame() {}
+  virtual void everyPhysicsStep() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onSceneLoaded() {}
-  virtual void onApplicationPause(bool paused) {}
-  virtual void onApplicationFocus(bool focused) {}
-  virtual void onApplicationQuit() {}
+  virtual void onAppPause(bool paused) {}
+  virtual void onAppFocus(bool focused) {}
+  virtual void onAppQuit() {}
 
   // physics (called by the physics subsystem)
-  virtual void onTriggerEnter(Collider& other) {}
-  virtual void onTriggerStay(Collider& other) {}
-  virtual void onTriggerExit(Collider& other) {}
-  virtual void onCollisionEnter(const Collision& c) {}
-  virtual void onCollisionStay(const Collision& c) {}
-  virtual void onCollisionExit(const Collision& c) {}
+  virtual void onVolumeEnter(Collider& other) {}
+  virtual void onVolumeStay(Collider& other) {}
+  virtual void onVolumeLeave(Collider& other) {}
+  virtual void onContactBegin(const Collision& c) {}
+  virtual void onContactStay(const Collision& c) {}
+  virtual void onContactEnd(const Collision& c) {}
   virtual void onControllerHit(const ControllerHit& hit) {}
 
   // pointer on this object's collider (called by the input subsystem)
@@ -80,11 +80,11 @@ public:
   virtual void onPointerOver() {}        // every frame while the pointer is over it
 
   // GUI and rendering (called by those subsystems)
-  virtual void onGui() {}
-  virtual void onWillRender(Camera& camera) {}
-  virtual void onRenderImage(RenderTexture& source, RenderTexture& destination);
-  virtual void onBecameVisible() {}
-  virtual void onBecameInvisible() {}
+  virtual void onGuiPass() {}
+  virtual void beforeRender(Camera& camera) {}
+  virtual void onCameraImage(RenderTexture& source, RenderTexture& destination);
+  virtual void onShown() {}
+  virtual void onHidden() {}
 
   // ---- identity ----
   const TypeInfo& type() const { return *type_; }
@@ -258,15 +258,15 @@ ObjectRef messageArgToObject(const MessageArg& a);
 template <class T>
 uint32_t momentsOf() {
   uint32_t m = 0;
-  if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) m |= kMomentUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) m |= kMomentLateUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) m |= kMomentFixedUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::onGui), void (Component::*)()>) m |= kMomentGui;
+  if constexpr (!std::is_same_v<decltype(&T::everyFrame), void (Component::*)()>) m |= kMomentEveryFrame;
+  if constexpr (!std::is_same_v<decltype(&T::afterFrame), void (Component::*)()>) m |= kMomentAfterFrame;
+  if constexpr (!std::is_same_v<decltype(&T::everyPhysicsStep), void (Component::*)()>) m |= kMomentPhysicsStep;
+  if constexpr (!std::is_same_v<decltype(&T::onGuiPass), void (Component::*)()>) m |= kMomentGuiPass;
   if constexpr (!std::is_same_v<decltype(&T::start), void (Component::*)()>) m |= kMomentStart;
   if constexpr (!std::is_same_v<decltype(&T::startTimed), Routine (Component::*)()>) m |= kMomentStartRoutine;
-  if constexpr (!std::is_same_v<decltype(&T::onRenderImage), void (Component::*)(RenderTexture&, RenderTexture&)>)
-    m |= kMomentRenderImage;
-  if constexpr (!std::is_same_v<decltype(&T::onWillRender), void (Component::*)(Camera&)>) m |= kMomentWillRender;
+  if constexpr (!std::is_same_v<decltype(&T::onCameraImage), void (Component::*)(RenderTexture&, RenderTexture&)>)
+    m |= kMomentCameraImage;
+  if constexpr (!std::is_same_v<decltype(&T::beforeRender), void (Component::*)(Camera&)>) m |= kMomentBeforeRender;
   return m;
 }
 }  // namespace detail

@@ -50,11 +50,8 @@ struct ComponentAccess {
 // ---- layers ----
 
 Layers::Layers() {
+  // Only the default layer is named here; a project names its own in project.json.
   names_[0] = "Default";
-  names_[1] = "TransparentFX";
-  names_[2] = "Ignore Raycast";
-  names_[4] = "Water";
-  names_[5] = "UI";
 }
 
 const std::string& Layers::name(int layer) const {
@@ -399,22 +396,22 @@ std::vector<SceneObject*> Engine::allObjects(bool includeTemplates) const {
 // ---- the frame ----
 
 void Engine::rebuildDispatch() {
-  updateList_.clear();
-  lateList_.clear();
-  fixedList_.clear();
+  everyFrameList_.clear();
+  afterFrameList_.clear();
+  physicsStepList_.clear();
   momentLists_.clear();
-  momentLists_[kMomentGui];
-  momentLists_[kMomentRenderImage];
-  momentLists_[kMomentWillRender];
+  momentLists_[kMomentGuiPass];
+  momentLists_[kMomentCameraImage];
+  momentLists_[kMomentBeforeRender];
   for (Component* c : components_) {
     if (c->isDestroyed()) continue;
     uint32_t m = c->type().moments;
-    if (m & kMomentUpdate) updateList_.push_back(c);
-    if (m & kMomentLateUpdate) lateList_.push_back(c);
-    if (m & kMomentFixedUpdate) fixedList_.push_back(c);
-    if (m & kMomentGui) momentLists_[kMomentGui].push_back(c);
-    if (m & kMomentRenderImage) momentLists_[kMomentRenderImage].push_back(c);
-    if (m & kMomentWillRender) momentLists_[kMomentWillRender].push_back(c);
+    if (m & kMomentEveryFrame) everyFrameList_.push_back(c);
+    if (m & kMomentAfterFrame) afterFrameList_.push_back(c);
+    if (m & kMomentPhysicsStep) physicsStepList_.push_back(c);
+    if (m & kMomentGuiPass) momentLists_[kMomentGuiPass].push_back(c);
+    if (m & kMomentCameraImage) momentLists_[kMomentCameraImage].push_back(c);
+    if (m & kMomentBeforeRender) momentLists_[kMomentBeforeRender].push_back(c);
   }
   dispatchDirty_ = false;
 }
@@ -461,7 +458,7 @@ void Engine::physicsSteps() {
     time_.time = time_.fixedTime + time_.fixedDeltaTime;
     for (auto& m : modules_) m->beforePhysicsStep();
     if (dispatchDirty_) rebuildDispatch();
-    callEach(fixedList_, [](Component* c) { c->fixedUpdate(); });
+    callEach(physicsStepList_, [](Component* c) { c->everyPhysicsStep(); });
     for (auto& m : modules_) m->physicsStep(time_.fixedDeltaTime);
     routines_->resumePhysicsWaits();
     time_.fixedTime += time_.fixedDeltaTime;
@@ -492,11 +489,11 @@ void Engine::runFrame(float measuredSeconds) {
   // 5. Starts, frame calls, routines, agents and animation, after-frame calls.
   runPendingStarts();
   if (dispatchDirty_) rebuildDispatch();
-  callEach(updateList_, [](Component* c) { c->update(); });
+  callEach(everyFrameList_, [](Component* c) { c->everyFrame(); });
   routines_->resumeFrameWaits();
   for (auto& m : modules_) m->afterFrameCalls();
   if (dispatchDirty_) rebuildDispatch();
-  callEach(lateList_, [](Component* c) { c->lateUpdate(); });
+  callEach(afterFrameList_, [](Component* c) { c->afterFrame(); });
 
   // 6. Rendering, per camera.
   for (auto& m : modules_) m->render();

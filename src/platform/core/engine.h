@@ -214,7 +214,7 @@ private:
   std::vector<std::unique_ptr<SceneObject>> buriedObjects_;
 
   bool dispatchDirty_ = true;
-  std::vector<Component*> updateList_, lateList_, fixedList_;
+  std::vector<Component*> everyFrameList_, afterFrameList_, physicsStepList_;
   std::unordered_map<uint32_t, std::vector<Component*>> momentLists_;
   uint64_t sequence_ = 0;
   bool quitRequested_ = false;

@@ -17,11 +17,11 @@ SceneObject::SceneObject(Engine& e, std::string name, Storage storage)
 
 SceneObject::~SceneObject() { detail::objectSlots().remove(slot_); }
 
-void SceneObject::setTag(std::string t) { tag_ = t.empty() ? "Untagged" : std::move(t); }
+void SceneObject::setTag(std::string t) { tag_ = std::move(t); }
 
 void SceneObject::setLayer(int layer) {
   if (layer < 0 || layer > 31) {
-    engine_->log().error("A game object can only be in one layer. The layer needs to be in the range [0...31]",
+    engine_->log().error("Layer " + std::to_string(layer) + " for '" + name_ + "' ignored: layers are 0 to 31",
                          ObjectRef(this));
     return;
   }
@@ -438,7 +438,7 @@ bool SceneObject::sendMessage(MessageId msg, const MessageArg& arg, bool require
   bool answered = false;
   if (activeInHierarchy_ && !destroyed_ && msg.valid()) answered = deliver(msg, arg);
   if (!answered && requireReceiver)
-    engine_->log().error("SendMessage " + msg.name() + " has no receiver!", ObjectRef(this));
+    engine_->log().error("Message '" + msg.name() + "' to '" + name_ + "' found no component that handles it", ObjectRef(this));
   return answered;
 }
 
@@ -456,7 +456,7 @@ bool SceneObject::broadcastMessage(MessageId msg, const MessageArg& arg, bool re
       if (SceneObject* o = t.get(); o && o->activeInHierarchy_) answered = o->deliver(msg, arg) || answered;
   }
   if (!answered && requireReceiver)
-    engine_->log().error("BroadcastMessage " + msg.name() + " has no receiver!", ObjectRef(this));
+    engine_->log().error("Message '" + msg.name() + "' to '" + name_ + "' and its children found no component that handles it", ObjectRef(this));
   return answered;
 }
 

@@ -34,7 +34,7 @@ public:
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t);  // "" clears the tag to "Untagged"
+  void setTag(std::string t);  // "" clears it: an object without a tag has the empty tag
   bool compareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int layer);  // 0..31; out of range is logged and ignored
@@ -204,7 +204,7 @@ private:
 
   Engine* engine_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_;
   int layer_ = 0;
   Storage storage_;
   bool activeSelf_ = true;

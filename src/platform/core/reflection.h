@@ -14,7 +14,7 @@
 //     }
 //     ...
 //   };
-//   COGMARCH_COMPONENT(Load1, "Load1")          // in the .cpp
+//   COGMARCH_REGISTER(Load1)                    // in the .cpp (kTypeName is the displayed name)
 //
 // A plain record (setting group, SignalSender, ReceiverItem) has the same static
 // reflect(RecordBuilder<T>&) and is used as a field type directly, also inside arrays.
@@ -185,14 +185,14 @@ struct MessageInfo {
 
 // Which lifecycle moments a type overrides; the frame loop only visits those.
 enum Moment : uint32_t {
-  kMomentUpdate = 1u << 0,
-  kMomentLateUpdate = 1u << 1,
-  kMomentFixedUpdate = 1u << 2,
-  kMomentGui = 1u << 3,
+  kMomentEveryFrame = 1u << 0,
+  kMomentAfterFrame = 1u << 1,
+  kMomentPhysicsStep = 1u << 2,
+  kMomentGuiPass = 1u << 3,
   kMomentStart = 1u << 4,
   kMomentStartRoutine = 1u << 5,
-  kMomentRenderImage = 1u << 6,
-  kMomentWillRender = 1u << 7,
+  kMomentCameraImage = 1u << 6,
+  kMomentBeforeRender = 1u << 7,
 };
 
 struct TypeInfo {
@@ -298,8 +298,7 @@ struct FieldCodec<ObjectRef> {
   static FieldType make();
 };
 
-// Enums: declare `template <> struct EnumNames<E> { static constexpr ... }` or provide a
-// free function `enumValues(E*)` returning {{"Name", value}, ...}.
+// Enums: provide a free function `enumValues(E*)` returning {{"Name", value}, ...}.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static FieldType make() {

@@ -169,19 +169,19 @@ void Device::notifyAll(Fn&& fn) {
 void Device::notifyQuit() {
   if (quitNotified_) return;
   quitNotified_ = true;
-  notifyAll([](Component& c) { c.onApplicationQuit(); });
+  notifyAll([](Component& c) { c.onAppQuit(); });
 }
 
 void Device::setPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  notifyAll([paused](Component& c) { c.onApplicationPause(paused); });
+  notifyAll([paused](Component& c) { c.onAppPause(paused); });
 }
 
 void Device::setFocused(bool focused) {
   if (focused_ == focused) return;
   focused_ = focused;
-  notifyAll([focused](Component& c) { c.onApplicationFocus(focused); });
+  notifyAll([focused](Component& c) { c.onAppFocus(focused); });
 }
 
 Device& installDevice(Engine& engine) {

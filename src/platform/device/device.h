@@ -110,7 +110,7 @@ public:
 
   // Ends the run after this frame (the executable stops and calls notifyQuit).
   void quit();
-  // Sends onApplicationQuit to every component of every active object, disabled ones
+  // Sends onAppQuit to every component of every active object, disabled ones
   // included, once per run; later calls do nothing. The executable calls it when it stops
   // for any reason.
   void notifyQuit();

@@ -1,4 +1,4 @@
-// The GUI pass: running components' onGui in depth order, controls, clicks, and automatic
+// The GUI pass: running components' onGuiPass in depth order, controls, clicks, and automatic
 // layout.
 
 #include "platform/gui/gui.h"
@@ -228,7 +228,7 @@ void Gui::guiPass() {
     size_t order;
   };
   std::vector<Entry> entries;
-  engine_.forEachWithMoment(kMomentGui, [&](Component& c) {
+  engine_.forEachWithMoment(kMomentGuiPass, [&](Component& c) {
     if (!c.isStarted()) return;
     auto it = remembered_.find(c.handle().raw().index);
     int d = (it != remembered_.end() && it->second.generation == c.handle().raw().generation) ? it->second.depth : 0;
@@ -283,7 +283,7 @@ void Gui::runComponent(Component& c) {
   serial_ = 0;
   out_.clear();
   *layout_ = Layout{};
-  c.onGui();
+  c.onGuiPass();
   closeOpenLayouts(c);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The immediate-mode GUI. Once per frame, after rendering (phase 7), the Gui module runs
-// onGui on every active, enabled, started component that overrides it. That one pass both
+// onGuiPass on every active, enabled, started component that overrides it. That one pass both
 // draws and reports clicks; what it draws is kept as a list of commands that tests inspect
 // and the renderer draws over the frame.
 //
-//   void Flashlight::onGui() {
+//   void Flashlight::onGuiPass() {
 //     Gui& gui = *engine().module<Gui>();
 //     if (gui.button(Rect{5, 5, 70, 60}, "Light")) toggle();
 //   }
@@ -181,7 +181,7 @@ public:
   ~Gui() override;
   void guiPass() override;
 
-  // ---- controls at a rectangle (call from onGui) ----
+  // ---- controls at a rectangle (call from onGuiPass) ----
   void label(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
   void label(const Rect& r, const std::shared_ptr<Texture>& image, const GuiStyle* style = nullptr);
   // True in the pass where a press that began inside it is released inside it.
@@ -192,7 +192,7 @@ public:
   void drawTexture(const Rect& r, const std::shared_ptr<Texture>& texture, ScaleMode mode = ScaleMode::StretchToFill,
                    bool alphaBlend = true, float imageAspect = 0);
 
-  // ---- automatic layout (call from onGui; areas and groups must balance) ----
+  // ---- automatic layout (call from onGuiPass; areas and groups must balance) ----
   // An area is a vertical group filling `r`; controls inside are placed top to bottom.
   void beginArea(const Rect& r, const GuiStyle* style = nullptr);
   void endArea();

@@ -217,7 +217,7 @@ private:
 };
 
 // The main camera's ray through the pointer against the PhysicsWorld module's colliders on
-// the camera's culling mask (triggers included, "Ignore Raycast" left out); named objects
+// the camera's culling mask (triggers included, "NoRays" left out); named objects
 // are aimed at through the middle of their first enabled collider. Without a main camera or
 // a PhysicsWorld nothing is hit.
 std::unique_ptr<Input::SceneQueries> makeCameraAndPhysicsQueries(Engine& engine);

@@ -15,7 +15,7 @@ public:
   explicit CameraAndPhysics(Engine& engine) : engine_(engine) {}
 
   // The nearest collider under the pointer on the layers the main camera draws, trigger
-  // volumes included (menu buttons are often triggers). The "Ignore Raycast" layer is
+  // volumes included (menu buttons are often triggers). The "NoRays" layer is
   // skipped like every ray does by default; points outside the camera's viewport hit nothing.
   ObjectRef pick(Vec2 screen) override {
     Camera* camera = Camera::main(engine_);

@@ -1,7 +1,7 @@
 #pragma once
 // Inner layer: one agent's place on the mesh, its path and its motion, and the stepper that
 // moves all agents of a mesh together (steering, braking, links, turning, avoidance).
-// The NavMeshAgent component owns an AgentMotion and copies its settings into `params`.
+// The NavAgent component owns an AgentMotion and copies its settings into `params`.
 
 #include <memory>
 #include <vector>

@@ -20,15 +20,15 @@ void NavRouteWalker::reflect(TypeBuilder<NavRouteWalker>& t) {
 }
 
 void NavRouteWalker::start() {
-  if (!getComponent<NavMeshAgent>()) {
-    engine().log().warning("NavRouteWalker on \"" + object().name() + "\" needs a NavMeshAgent", object().handle());
+  if (!getComponent<NavAgent>()) {
+    engine().log().warning("NavRouteWalker on \"" + object().name() + "\" needs a NavAgent", object().handle());
     return;
   }
   if (!route.empty()) departFor(0);
 }
 
 void NavRouteWalker::departFor(int index) {
-  NavMeshAgent* agent = getComponent<NavMeshAgent>();
+  NavAgent* agent = getComponent<NavAgent>();
   leg_ = index;
   sinceReport_ = 0;
   Vec3 target = route[static_cast<size_t>(index)];
@@ -40,8 +40,8 @@ void NavRouteWalker::departFor(int index) {
                      object().handle());
 }
 
-void NavRouteWalker::update() {
-  NavMeshAgent* agent = getComponent<NavMeshAgent>();
+void NavRouteWalker::everyFrame() {
+  NavAgent* agent = getComponent<NavAgent>();
   if (!agent || leg_ < 0) return;
   Log& log = engine().log();
   if (agent->isOnOffMeshLink() != onLink_) {

@@ -17,7 +17,7 @@ public:
   bool loop = false;         // start again from the first point after the last
   float reportInterval = 0;  // s between "on the way" lines; 0: none
   void start() override;
-  void update() override;
+  void everyFrame() override;
 
 private:
   void departFor(int index);

@@ -35,19 +35,19 @@ void NavObstacle::reflect(TypeBuilder<NavObstacle>& t) {
   t.field("size", &NavObstacle::size);
 }
 
-void NavMeshSettings::reflect(TypeBuilder<NavMeshSettings>& t) {
+void NavSettings::reflect(TypeBuilder<NavSettings>& t) {
   t.single();
-  t.field("agentRadius", &NavMeshSettings::agentRadius);
-  t.field("agentHeight", &NavMeshSettings::agentHeight);
-  t.field("agentClimb", &NavMeshSettings::agentClimb);
-  t.field("agentSlope", &NavMeshSettings::agentSlope);
-  t.field("cellSize", &NavMeshSettings::cellSize);
-  t.field("cellHeight", &NavMeshSettings::cellHeight);
-  t.field("areaCosts", &NavMeshSettings::areaCosts);
-  t.field("links", &NavMeshSettings::links);
+  t.field("agentRadius", &NavSettings::agentRadius);
+  t.field("agentHeight", &NavSettings::agentHeight);
+  t.field("agentClimb", &NavSettings::agentClimb);
+  t.field("agentSlope", &NavSettings::agentSlope);
+  t.field("cellSize", &NavSettings::cellSize);
+  t.field("cellHeight", &NavSettings::cellHeight);
+  t.field("areaCosts", &NavSettings::areaCosts);
+  t.field("links", &NavSettings::links);
 }
 
-NavBuildSettings NavMeshSettings::buildSettings() const {
+NavBuildSettings NavSettings::buildSettings() const {
   NavBuildSettings s;
   s.agentRadius = agentRadius;
   s.agentHeight = agentHeight;
@@ -59,32 +59,32 @@ NavBuildSettings NavMeshSettings::buildSettings() const {
   return s;
 }
 
-void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
+void NavAgent::reflect(TypeBuilder<NavAgent>& t) {
   t.single();
-  t.field("speed", &NavMeshAgent::speed);
-  t.field("angularSpeed", &NavMeshAgent::angularSpeed);
-  t.field("acceleration", &NavMeshAgent::acceleration);
-  t.field("stoppingDistance", &NavMeshAgent::stoppingDistance);
-  t.field("autoBraking", &NavMeshAgent::autoBraking);
-  t.field("radius", &NavMeshAgent::radius);
-  t.field("height", &NavMeshAgent::height);
-  t.field("baseOffset", &NavMeshAgent::baseOffset);
-  t.field("areaMask", &NavMeshAgent::areaMask);
-  t.field("obstacleAvoidance", &NavMeshAgent::obstacleAvoidance);
-  t.field("avoidancePriority", &NavMeshAgent::avoidancePriority);
-  t.field("updateRotation", &NavMeshAgent::updateRotation);
-  t.state("destination", &NavMeshAgent::destination_);
-  t.state("hasPath", &NavMeshAgent::hasPath_);
-  t.state("pathStatus", &NavMeshAgent::pathStatus_);
-  t.state("isStopped", &NavMeshAgent::isStopped_);
-  t.state("isOnOffMeshLink", &NavMeshAgent::onLink_);
-  t.state("velocity", &NavMeshAgent::velocity_);
+  t.field("speed", &NavAgent::speed);
+  t.field("angularSpeed", &NavAgent::angularSpeed);
+  t.field("acceleration", &NavAgent::acceleration);
+  t.field("stoppingDistance", &NavAgent::stoppingDistance);
+  t.field("autoBraking", &NavAgent::autoBraking);
+  t.field("radius", &NavAgent::radius);
+  t.field("height", &NavAgent::height);
+  t.field("baseOffset", &NavAgent::baseOffset);
+  t.field("areaMask", &NavAgent::areaMask);
+  t.field("obstacleAvoidance", &NavAgent::obstacleAvoidance);
+  t.field("avoidancePriority", &NavAgent::avoidancePriority);
+  t.field("updateRotation", &NavAgent::updateRotation);
+  t.state("destination", &NavAgent::destination_);
+  t.state("hasPath", &NavAgent::hasPath_);
+  t.state("pathStatus", &NavAgent::pathStatus_);
+  t.state("isStopped", &NavAgent::isStopped_);
+  t.state("isOnOffMeshLink", &NavAgent::onLink_);
+  t.state("velocity", &NavAgent::velocity_);
 }
 
 COGMARCH_REGISTER(NavWalkable)
 COGMARCH_REGISTER(NavObstacle)
-COGMARCH_REGISTER(NavMeshSettings)
-COGMARCH_REGISTER(NavMeshAgent)
+COGMARCH_REGISTER(NavSettings)
+COGMARCH_REGISTER(NavAgent)
 
 namespace {
 
@@ -114,7 +114,7 @@ bool boxOf(const SceneObject& obj, Vec3 ownCenter, Vec3 ownSize, Vec3& center, V
   return colliderBox(obj, center, size);
 }
 
-// Reads the scene file's settings.navigation through NavMeshSettings' own table, so both
+// Reads the scene file's settings.navigation through NavSettings' own table, so both
 // places accept exactly the same keys and values.
 class SettingsContext : public RefContext {
 public:
@@ -133,14 +133,14 @@ private:
   Log& log_;
 };
 
-void readSettingsJson(const Json& j, NavMeshSettings& into, Log& log, const std::string& scene) {
+void readSettingsJson(const Json& j, NavSettings& into, Log& log, const std::string& scene) {
   SettingsContext ctx(log);
   const std::string base = scene + ": settings.navigation";
   if (!j.is_object()) {
     ctx.error(base, "expected an object");
     return;
   }
-  const TypeInfo* info = typeInfoOf<NavMeshSettings>();
+  const TypeInfo* info = typeInfoOf<NavSettings>();
   void* self = static_cast<void*>(static_cast<Component*>(&into));
   for (auto it = j.begin(); it != j.end(); ++it) {
     const FieldInfo* f = info->findField(it.key());
@@ -154,20 +154,20 @@ void readSettingsJson(const Json& j, NavMeshSettings& into, Log& log, const std:
 
 }  // namespace
 
-// ---- NavMeshAgent ------------------------------------------------------------------------
+// ---- NavAgent ------------------------------------------------------------------------
 
-NavMeshAgent::NavMeshAgent() : motion_(std::make_unique<detail::AgentMotion>()) {}
-NavMeshAgent::~NavMeshAgent() = default;
+NavAgent::NavAgent() : motion_(std::make_unique<detail::AgentMotion>()) {}
+NavAgent::~NavAgent() = default;
 
-NavigationModule* NavMeshAgent::nav() const { return engine().module<NavigationModule>(); }
+NavigationModule* NavAgent::nav() const { return engine().module<NavigationModule>(); }
 
-void NavMeshAgent::warnOnce(bool& flag, const std::string& text) const {
+void NavAgent::warnOnce(bool& flag, const std::string& text) const {
   if (flag) return;
   flag = true;
-  engine().log().warning("NavMeshAgent on \"" + object().name() + "\": " + text, object().handle());
+  engine().log().warning("NavAgent on \"" + object().name() + "\": " + text, object().handle());
 }
 
-void NavMeshAgent::pushSettings() {
+void NavAgent::pushSettings() {
   detail::AgentParams& p = motion_->params;
   p.speed = speed;
   p.angularSpeed = angularSpeed;
@@ -183,14 +183,14 @@ void NavMeshAgent::pushSettings() {
   motion_->stopped = isStopped_;
 }
 
-void NavMeshAgent::pullState() {
+void NavAgent::pullState() {
   hasPath_ = motion_->hasPath();
   pathStatus_ = motion_->pathStatus();
   onLink_ = motion_->isOnLink();
   velocity_ = motion_->velocity;
 }
 
-void NavMeshAgent::syncFromObject() {
+void NavAgent::syncFromObject() {
   const SceneObject& obj = object();
   if (obj.poseVersion() == seenPose_) return;
   seenPose_ = obj.poseVersion();
@@ -198,7 +198,7 @@ void NavMeshAgent::syncFromObject() {
   motion_->follow(obj.position() - kUp * baseOffset);
 }
 
-void NavMeshAgent::writeToObject() {
+void NavAgent::writeToObject() {
   SceneObject& obj = object();
   if (!motion_->mesh() || !motion_->isPlaced()) return;
   Vec3 p = motion_->position + kUp * baseOffset;
@@ -207,18 +207,18 @@ void NavMeshAgent::writeToObject() {
   else seenPose_ = obj.poseVersion();
 }
 
-void NavMeshAgent::onEnable() {
+void NavAgent::onEnable() {
   if (NavigationModule* m = nav()) m->addAgent(this);
 }
 
-void NavMeshAgent::onDisable() {
+void NavAgent::onDisable() {
   motion_->resetPath();
   motion_->velocity = Vec3(0.0f);
   pullState();
   if (NavigationModule* m = nav()) m->removeAgent(this);
 }
 
-bool NavMeshAgent::setDestination(Vec3 target) {
+bool NavAgent::setDestination(Vec3 target) {
   destination_ = target;
   NavigationModule* m = nav();
   if (!m) {
@@ -240,35 +240,35 @@ bool NavMeshAgent::setDestination(Vec3 target) {
   return s != NavPathStatus::Invalid;
 }
 
-Vec3 NavMeshAgent::destination() const { return destination_; }
+Vec3 NavAgent::destination() const { return destination_; }
 
-void NavMeshAgent::resetPath() {
+void NavAgent::resetPath() {
   motion_->resetPath();
   pullState();
 }
 
-bool NavMeshAgent::hasPath() const { return motion_->hasPath(); }
-NavPathStatus NavMeshAgent::pathStatus() const { return motion_->pathStatus(); }
+bool NavAgent::hasPath() const { return motion_->hasPath(); }
+NavPathStatus NavAgent::pathStatus() const { return motion_->pathStatus(); }
 
-float NavMeshAgent::remainingDistance() const {
-  const_cast<NavMeshAgent*>(this)->syncFromObject();  // reads as of now, outside moves included
+float NavAgent::remainingDistance() const {
+  const_cast<NavAgent*>(this)->syncFromObject();  // reads as of now, outside moves included
   return motion_->remainingDistance();
 }
 
-std::vector<Vec3> NavMeshAgent::pathCorners() const {
+std::vector<Vec3> NavAgent::pathCorners() const {
   std::vector<Vec3> out;
   motion_->pathCorners(out);
   return out;
 }
 
-void NavMeshAgent::setStopped(bool stopped) {
+void NavAgent::setStopped(bool stopped) {
   isStopped_ = stopped;
   motion_->stopped = stopped;
   if (stopped) motion_->velocity = Vec3(0.0f);
   pullState();
 }
 
-bool NavMeshAgent::warp(Vec3 position) {
+bool NavAgent::warp(Vec3 position) {
   if (!motion_->mesh()) return false;
   pushSettings();
   if (!motion_->place(position)) return false;
@@ -280,16 +280,16 @@ bool NavMeshAgent::warp(Vec3 position) {
   return true;
 }
 
-Vec3 NavMeshAgent::velocity() const { return motion_->velocity; }
-void NavMeshAgent::setVelocity(Vec3 v) {
+Vec3 NavAgent::velocity() const { return motion_->velocity; }
+void NavAgent::setVelocity(Vec3 v) {
   motion_->velocity = v;
   velocity_ = v;
 }
-Vec3 NavMeshAgent::desiredVelocity() const { return motion_->desiredVelocity; }
-bool NavMeshAgent::isOnNavMesh() const { return motion_->mesh() && motion_->isPlaced(); }
-bool NavMeshAgent::isOnOffMeshLink() const { return motion_->isOnLink(); }
+Vec3 NavAgent::desiredVelocity() const { return motion_->desiredVelocity; }
+bool NavAgent::isOnMesh() const { return motion_->mesh() && motion_->isPlaced(); }
+bool NavAgent::isOnOffMeshLink() const { return motion_->isOnLink(); }
 
-NavLinkData NavMeshAgent::currentOffMeshLink() const {
+NavLinkData NavAgent::currentOffMeshLink() const {
   if (!motion_->isOnLink()) return {};
   return NavLinkData{true, motion_->linkStart(), motion_->linkEnd()};
 }
@@ -303,7 +303,7 @@ void NavigationModule::sceneUnloading() {
   built_ = false;
   mesh_.reset();
   for (auto& r : agents_)
-    if (NavMeshAgent* a = r.get()) a->motion_->bind(nullptr);
+    if (NavAgent* a = r.get()) a->motion_->bind(nullptr);
 }
 
 void NavigationModule::sceneLoaded() { rebuild(); }
@@ -334,16 +334,16 @@ void NavigationModule::rebuild() {
     geo.addObstacle(obj.localToWorld(), c, s);
   }
 
-  NavMeshSettings fromFile;
-  const NavMeshSettings* settings = &fromFile;
+  NavSettings fromFile;
+  const NavSettings* settings = &fromFile;
   const Json& sceneSettings = engine_.scenes().settings();
-  std::vector<NavMeshSettings*> found = engine_.findComponents<NavMeshSettings>();
+  std::vector<NavSettings*> found = engine_.findComponents<NavSettings>();
   if (!found.empty()) {
     settings = found.front();
     if (found.size() > 1)
-      log.warning("more than one NavMeshSettings in the scene; using the one on \"" + settings->object().name() + "\"");
+      log.warning("more than one NavSettings in the scene; using the one on \"" + settings->object().name() + "\"");
     if (sceneSettings.contains("navigation"))
-      log.warning("the scene has both settings.navigation and a NavMeshSettings component; using the component");
+      log.warning("the scene has both settings.navigation and a NavSettings component; using the component");
   } else if (sceneSettings.contains("navigation")) {
     readSettingsJson(sceneSettings["navigation"], fromFile, log, engine_.scenes().currentName());
   }
@@ -357,21 +357,21 @@ void NavigationModule::rebuild() {
     engine_.events().emit("navigation", {{"polygons", stats_.polygons}, {"links", stats_.links}});
   if (!mesh_ && geo.hasWalkable()) log.warning("navigation: the walkable geometry gave no mesh (too small or too steep for the agent)");
   for (auto& r : agents_)
-    if (NavMeshAgent* a = r.get()) bindAgent(*a);
+    if (NavAgent* a = r.get()) bindAgent(*a);
 }
 
-void NavigationModule::addAgent(NavMeshAgent* a) {
-  Ref<NavMeshAgent> r(a);
+void NavigationModule::addAgent(NavAgent* a) {
+  Ref<NavAgent> r(a);
   if (std::find(agents_.begin(), agents_.end(), r) == agents_.end()) agents_.push_back(r);
   bindAgent(*a);
 }
 
-void NavigationModule::removeAgent(NavMeshAgent* a) {
-  Ref<NavMeshAgent> r(a);
+void NavigationModule::removeAgent(NavAgent* a) {
+  Ref<NavAgent> r(a);
   agents_.erase(std::remove(agents_.begin(), agents_.end(), r), agents_.end());
 }
 
-void NavigationModule::bindAgent(NavMeshAgent& a) {
+void NavigationModule::bindAgent(NavAgent& a) {
   detail::AgentMotion& m = *a.motion_;
   a.pushSettings();
   m.bind(mesh_.get());
@@ -393,10 +393,10 @@ void NavigationModule::afterFrameCalls() {
   // 1. Gather the agents that move this frame; pick up settings and outside moves.
   frameAgents_.clear();
   frameMotions_.clear();
-  agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](const Ref<NavMeshAgent>& r) { return !r; }),
+  agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](const Ref<NavAgent>& r) { return !r; }),
                 agents_.end());
   for (auto& r : agents_) {
-    NavMeshAgent* a = r.get();
+    NavAgent* a = r.get();
     if (!a->isActiveAndEnabled()) continue;
     a->pushSettings();
     a->syncFromObject();
@@ -407,7 +407,7 @@ void NavigationModule::afterFrameCalls() {
   // 2. Move them together (avoidance needs all of them).
   if (mesh_) stepper_->step(frameMotions_, engine_.time().deltaTime);
   // 3. Write the results to the objects.
-  for (NavMeshAgent* a : frameAgents_) {
+  for (NavAgent* a : frameAgents_) {
     a->writeToObject();
     a->pullState();
   }

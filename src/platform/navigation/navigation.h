@@ -12,11 +12,11 @@
 //   {"name": "Wall", "position": [0, 1.5, 0], "components": [
 //      {"type": "NavObstacle", "size": [1, 3, 12]}]},      // solid; carves its volume
 //   {"name": "Navigation", "components": [
-//      {"type": "NavMeshSettings", "agentRadius": 0.4, "agentHeight": 1.8, "agentClimb": 0.4,
+//      {"type": "NavSettings", "agentRadius": 0.4, "agentHeight": 1.8, "agentClimb": 0.4,
 //       "agentSlope": 45, "cellSize": 0.2, "cellHeight": 0.1, "areaCosts": [1, 1, 2],
 //       "links": [{"start": [4, 0, 2], "end": [8, -1, 2], "bidirectional": false, "area": 2}]}]},
 //   {"name": "Monster", "components": [
-//      {"type": "NavMeshAgent", "speed": 2.5, "angularSpeed": 240, "stoppingDistance": 1}]}
+//      {"type": "NavAgent", "speed": 2.5, "angularSpeed": 240, "stoppingDistance": 1}]}
 //
 // - NavWalkable and NavObstacle use their own "center"/"size" box (local to the object,
 //   scaled and rotated with it). With "size" left at [0, 0, 0] they take the object's
@@ -25,7 +25,7 @@
 //   markers count, and only faces flatter than agentSlope become ground.
 // - The build settings may also sit in the scene file's settings section, as
 //   "settings": {"navigation": {"agentRadius": 0.4, "links": [...]}}, with the same keys as
-//   NavMeshSettings; a NavMeshSettings component wins.
+//   NavSettings; a NavSettings component wins.
 // - Link points are world positions; each end must lie within about twice the agent radius
 //   of the mesh (it is snapped onto it), or the link is dropped with a warning.
 // - Areas 0..15: 0 walkable, 1 not walkable (solid), 2 jump (the default for links), the
@@ -84,10 +84,10 @@ public:
 };
 
 // The scene's build settings and off-mesh links; one per scene.
-class NavMeshSettings : public Component {
+class NavSettings : public Component {
 public:
-  static constexpr const char* kTypeName = "NavMeshSettings";
-  static void reflect(TypeBuilder<NavMeshSettings>& t);
+  static constexpr const char* kTypeName = "NavSettings";
+  static void reflect(TypeBuilder<NavSettings>& t);
   float agentRadius = 0.5f;
   float agentHeight = 2.0f;
   float agentClimb = 0.4f;
@@ -111,12 +111,12 @@ struct NavLinkData {
 // Outside writes to the transform are picked up the next time the agent looks (a short
 // move slides over the mesh; a jump elsewhere on the mesh re-places the agent and plans
 // its path again). While it crosses a link the crossing owns the position.
-class NavMeshAgent : public Component {
+class NavAgent : public Component {
 public:
-  static constexpr const char* kTypeName = "NavMeshAgent";
-  static void reflect(TypeBuilder<NavMeshAgent>& t);
-  NavMeshAgent();
-  ~NavMeshAgent() override;
+  static constexpr const char* kTypeName = "NavAgent";
+  static void reflect(TypeBuilder<NavAgent>& t);
+  NavAgent();
+  ~NavAgent() override;
 
   // ---- settings (scene fields; may be changed any time) ----
   float speed = 3.5f;            // m/s along the path and over links
@@ -156,7 +156,7 @@ public:
   Vec3 velocity() const;  // m/s over the last frame
   void setVelocity(Vec3 v);  // replaces the current velocity (acceleration carries on from it)
   Vec3 desiredVelocity() const;
-  bool isOnNavMesh() const;
+  bool isOnMesh() const;
 
   // ---- off-mesh links ----
   bool isOnOffMeshLink() const;
@@ -220,18 +220,18 @@ public:
   Engine& engine() const { return engine_; }
 
 private:
-  friend class NavMeshAgent;
-  void addAgent(NavMeshAgent* a);
-  void removeAgent(NavMeshAgent* a);
-  void bindAgent(NavMeshAgent& a);
+  friend class NavAgent;
+  void addAgent(NavAgent* a);
+  void removeAgent(NavAgent* a);
+  void bindAgent(NavAgent& a);
 
   Engine& engine_;
   std::unique_ptr<detail::NavMesh> mesh_;
   std::unique_ptr<detail::AgentStepper> stepper_;
   NavBuildStats stats_;
   bool built_ = false;
-  std::vector<Ref<NavMeshAgent>> agents_;
-  std::vector<NavMeshAgent*> frameAgents_;
+  std::vector<Ref<NavAgent>> agents_;
+  std::vector<NavAgent*> frameAgents_;
   std::vector<detail::AgentMotion*> frameMotions_;
 };
 

@@ -26,7 +26,7 @@ Material* CameraFilter::material() {
   return material_.get();
 }
 
-void CameraFilter::onRenderImage(RenderTexture& source, RenderTexture& destination) {
+void CameraFilter::onCameraImage(RenderTexture& source, RenderTexture& destination) {
   Renderer* renderer = engine().module<Renderer>();
   if (!renderer) return;
   Material* m = material();

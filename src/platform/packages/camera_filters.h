@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the camera filter package: full-screen filters that live on a camera's
+// The camera filters of the horror levels (chromatic distortion, radial blur): full-screen filters that live on a camera's
 // object and are switched on and off as a whole by their enabled flag (a disabled filter's
 // render-image hook does not run). The game only switches them and sets their strength and
 // centre in scenes; the look is this layer's business.
@@ -30,7 +30,7 @@ public:
 
   Vec2 center{0.5f, 0.5f};  // where the effect is centred, viewport units
 
-  void onRenderImage(RenderTexture& source, RenderTexture& destination) override;
+  void onCameraImage(RenderTexture& source, RenderTexture& destination) override;
 
   // The filter's own material with this frame's values; nullptr without a Renderer module.
   // Valid from the first render on (or after this call).

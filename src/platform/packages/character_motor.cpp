@@ -47,7 +47,7 @@ Vec3 CharacterMotor::desiredLocalVelocity(Vec2 input) const {
   return Vec3(dir.x, 0, dir.y) * (top * amount);
 }
 
-void CharacterMotor::update() {
+void CharacterMotor::everyFrame() {
   float dt = engine().time().deltaTime;
   CharacterController* cc = controller();
   if (!cc || dt <= 0) return;

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the engine's standard character motor: on the player body, beside a
+// The player's character motor: on the player body, beside a
 // CharacterController, it moves the body every frame from the "Horizontal" and "Vertical"
 // axes (in the body's own heading) and jumps on the "Jump" button, with gravity.
 //
@@ -43,7 +43,7 @@ public:
   Vec3 desiredLocalVelocity(Vec2 input) const;
 
   void onCreate() override;
-  void update() override;
+  void everyFrame() override;
 
 private:
   CharacterController* controller();

@@ -96,7 +96,7 @@ FirstPersonController* FirstPersonCamera::controller() const {
 
 void FirstPersonCamera::onCreate() { rest_ = object().localPosition(); }
 
-void FirstPersonCamera::update() {
+void FirstPersonCamera::everyFrame() {
   float dt = engine().time().deltaTime;
   FirstPersonController* c = controller();
   CharacterController* cc = c ? c->characterController() : nullptr;
@@ -239,7 +239,7 @@ bool WeaponShooter::fire() {
   return true;
 }
 
-void WeaponShooter::update() {
+void WeaponShooter::everyFrame() {
   Input* in = engine().module<Input>();
   if (!in || engine().time().timeScale == 0) return;
   if (!reloadKey.empty() && in->keyDown(reloadKey)) tryReload();

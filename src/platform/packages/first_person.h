@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the first-person controller package: the player rig's parts.
+// The first-person rig: the parts of the player body that the horror levels walk with.
 //
 // A rig is a hierarchy whose root is usually the player body (tag "Player", with a
 // CharacterController and a CharacterMotor that moves it). Its parts find each other among
@@ -96,7 +96,7 @@ public:
   FirstPersonController* controller() const;     // found among the rig's descendants
 
   void onCreate() override;
-  void update() override;
+  void everyFrame() override;
 
 private:
   StepNotification steps_;
@@ -190,7 +190,7 @@ public:
 
   void start() override;
   void onEnable() override;
-  void update() override;
+  void everyFrame() override;
 
 private:
   double nextShot_ = 0;

@@ -147,7 +147,7 @@ std::optional<int> PlayerEvents::groundSurface() const {
   return c ? c->groundSurface() : std::nullopt;
 }
 
-void PlayerEvents::update() {
+void PlayerEvents::everyFrame() {
   double now = engine().time().time;
   std::vector<PlayerActivity*> due;
   for (auto& [name, a] : activities_)

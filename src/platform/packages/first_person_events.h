@@ -183,7 +183,7 @@ public:
   std::optional<int> groundSurface() const;        // empty: the ground has no number
   FirstPersonController* controller() const;       // found among the rig's descendants
 
-  void update() override;  // ends activities whose automatic duration has passed
+  void everyFrame() override;  // ends activities whose automatic duration has passed
 
 private:
   friend class PlayerActivity;

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in for the lock toolkit's lock container: the object in a level that opens a lock
+// The lock container: the object in a level that opens a lock
 // puzzle and delivers the container's own activation once the puzzle is solved.
 //
 // Opening (open(), the message "Open", or a tap on the container's collider):

@@ -45,7 +45,7 @@ Rect TouchControl::zone() const {
   return t ? t->screenRect(size.x, size.y) : Rect{0, 0, size.x, size.y};
 }
 
-void TouchControl::update() {
+void TouchControl::everyFrame() {
   Input* input = engine().module<Input>();
   if (!input) return;
   double now = engine().time().unscaledTime;

@@ -1,6 +1,5 @@
 #pragma once
-// Stand-ins for the on-screen controls of the mobile input package: touch pads and touch
-// sticks, driven by Input's touches.
+// The on-screen touch controls: touch pads and touch sticks, driven by Input's touches.
 //
 // A control's zone is the picture of the ScreenTexture on its own object (that texture's
 // pixel inset, placed at the object's viewport position); a control without one covers the
@@ -53,7 +52,7 @@ public:
   // The zone in screen pixels (bottom-left origin).
   Rect zone() const;
 
-  void update() override;
+  void everyFrame() override;
   void onEnable() override;
   void onDisable() override;
 

@@ -50,9 +50,9 @@ void Collider::setSharedMaterial(std::shared_ptr<PhysicMaterial> m) {
   shapeChanged();
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+RigidBody* Collider::attachedBody() const {
   if (proxy_ && proxy_->bodySim) return proxy_->bodySim->body;
-  return object().getComponentInParent<Rigidbody>();
+  return object().getComponentInParent<RigidBody>();
 }
 
 Bounds Collider::bounds() const {
@@ -72,7 +72,7 @@ bool Collider::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDi
   Vec3 n;
   if (!detail::raycastShape(detail::shapeNow(*this), origin, d, maxDistance, t, n)) return false;
   hit.collider = const_cast<Collider*>(this);
-  hit.rigidbody = attachedRigidbody();
+  hit.rigidbody = attachedBody();
   hit.point = origin + d * t;
   hit.normal = n;
   hit.distance = t;

@@ -13,7 +13,7 @@
 //
 // Trigger notifications come from each overlapping pair of colliders in which at least one
 // is a trigger and at least one side moves: its object (or an ancestor) carries a
-// Rigidbody, a CharacterController or a navigation agent ("NavMeshAgent"). Static against
+// RigidBody, a CharacterController or a navigation agent ("NavAgent"). Static against
 // static gives nothing. Disabling, deactivating or destroying a collider of an overlapping
 // pair sends the exits at once, inside that call; a collider switched on inside a volume
 // gets its enter at the next step. Stay is sent every step, once per overlapping pair of
@@ -48,7 +48,7 @@ namespace platform {
 
 struct Ray;
 class Collider;
-class Rigidbody;
+class RigidBody;
 class CharacterController;
 
 namespace detail {
@@ -61,9 +61,9 @@ struct LocalShape;
 // ---- Layers and masks ------------------------------------------------------------------
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
-inline constexpr int kIgnoreRaycastLayer = 2;
-// The layers rays and line casts test when no mask is given: all but "Ignore Raycast".
-inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
+inline constexpr int kNoRaysLayer = 2;
+// The layers rays and line casts test when no mask is given: all but "NoRays".
+inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kNoRaysLayer);
 inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
 
 // Whether a query reports trigger volumes.
@@ -94,7 +94,7 @@ public:
 // A query's hit. Pointers are valid until objects are next destroyed; keep a Ref to hold on.
 struct RaycastHit {
   Collider* collider = nullptr;
-  Rigidbody* rigidbody = nullptr;  // the collider's body, or nullptr when static
+  RigidBody* rigidbody = nullptr;  // the collider's body, or nullptr when static
   Vec3 point{0.0f};                // world, on the collider's surface
   Vec3 normal{0.0f};               // world, unit, out of the collider's surface
   float distance = 0.0f;           // metres from the ray origin (sphere casts: travel of the centre)
@@ -110,7 +110,7 @@ struct ContactPoint {
 // What a collision notification tells each side about the other.
 struct Collision {
   Collider* collider = nullptr;    // the other collider
-  Rigidbody* rigidbody = nullptr;  // its body, or nullptr when static
+  RigidBody* rigidbody = nullptr;  // its body, or nullptr when static
   Collider* thisCollider = nullptr;
   std::array<ContactPoint, 4> contacts{};
   int contactCount = 0;            // 0 in exits
@@ -123,7 +123,7 @@ struct Collision {
 struct ControllerHit {
   CharacterController* controller = nullptr;
   Collider* collider = nullptr;
-  Rigidbody* rigidbody = nullptr;  // the touched collider's body, or nullptr
+  RigidBody* rigidbody = nullptr;  // the touched collider's body, or nullptr
   Vec3 point{0.0f};                // world contact point
   Vec3 normal{0.0f};               // world, out of the touched surface
   Vec3 moveDirection{0.0f};        // unit direction of the whole move
@@ -156,7 +156,7 @@ public:
 
   // The nearest body of this object or its ancestors that is in the simulation, else the
   // nearest one at all; nullptr for a static collider.
-  Rigidbody* attachedRigidbody() const;
+  RigidBody* attachedBody() const;
 
   // World-space axis-aligned box around the collider at its object's current pose.
   Bounds bounds() const;
@@ -287,11 +287,11 @@ private:
 // "mass" (kg), "drag" and "angularDrag" (1/s), "useGravity", "isKinematic",
 // "freezeRotation", "maxAngularVelocity" (rad/s, default 7), "velocity" (m/s) and
 // "angularVelocity" (rad/s), the last two also the state at start.
-class Rigidbody : public Component {
+class RigidBody : public Component {
 public:
-  static constexpr const char* kTypeName = "Rigidbody";
-  static void reflect(TypeBuilder<Rigidbody>& t);
-  ~Rigidbody() override;
+  static constexpr const char* kTypeName = "RigidBody";
+  static void reflect(TypeBuilder<RigidBody>& t);
+  ~RigidBody() override;
 
   float mass() const { return mass_; }
   void setMass(float kg);

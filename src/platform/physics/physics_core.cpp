@@ -307,7 +307,7 @@ void PhysicsCore::makeSingle(SimObject& s, ColliderProxy& p) {
 }
 
 void PhysicsCore::buildBody(SimObject& s) {
-  Rigidbody& b = *s.body;
+  RigidBody& b = *s.body;
   s.compound.reset();
   btCollisionShape* shape = nullptr;
   std::sort(s.colliders.begin(), s.colliders.end(), [](auto* x, auto* y) { return x->order < y->order; });
@@ -347,7 +347,7 @@ void PhysicsCore::buildBody(SimObject& s) {
 }
 
 void PhysicsCore::applyBodySettings(SimObject& s) {
-  Rigidbody& b = *s.body;
+  RigidBody& b = *s.body;
   btRigidBody* r = s.rigid();
   const float dt = engine_.time().fixedDeltaTime;
   int flags = r->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
@@ -421,24 +421,24 @@ void PhysicsCore::bumpVersion(SimObject& s) {
 ColliderProxy* PhysicsCore::proxyOf(const Collider& c) const { return c.proxy_; }
 SimObject* PhysicsCore::simOf(const Collider& c) const { return c.proxy_ ? c.proxy_->sim : nullptr; }
 
-Rigidbody* PhysicsCore::homeBody(const Collider& c) const {
+RigidBody* PhysicsCore::homeBody(const Collider& c) const {
   for (const SceneObject* o = &c.object(); o; o = o->parent())
     for (auto& comp : o->components())
       if (!comp->isDestroyed())
-        if (auto* b = as<Rigidbody>(comp.get()); b && b->sim_) return b;
+        if (auto* b = as<RigidBody>(comp.get()); b && b->sim_) return b;
   return nullptr;
 }
 
 bool PhysicsCore::computeMover(const SceneObject& obj) const {
   // The navigation module may register its agent type after us; look until it is there.
   if (!agentLookupDone_) {
-    agentType_ = TypeRegistry::instance().find("NavMeshAgent");
+    agentType_ = TypeRegistry::instance().find("NavAgent");
     agentLookupDone_ = agentType_ != nullptr;
   }
   for (const SceneObject* o = &obj; o; o = o->parent())
     for (auto& comp : o->components()) {
       if (comp->isDestroyed()) continue;
-      if (auto* b = as<Rigidbody>(comp.get()); b && b->sim_) return true;
+      if (auto* b = as<RigidBody>(comp.get()); b && b->sim_) return true;
       if (auto* cc = as<CharacterController>(comp.get()); cc && cc->proxy_) return true;
       if (agentType_ && comp->type().isA(agentType_)) return true;
     }
@@ -463,7 +463,7 @@ void PhysicsCore::addCollider(Collider& c) {
   homeCollider(*p);
   p->mover = computeMover(o);
   p->bodySim = nullptr;
-  if (Rigidbody* b = homeBody(c)) p->bodySim = b->sim_;
+  if (RigidBody* b = homeBody(c)) p->bodySim = b->sim_;
   if (as<CharacterController>(&c)) refreshMovers(o);
   ridersDirty_ = true;
 }
@@ -477,7 +477,7 @@ void PhysicsCore::homeCollider(ColliderProxy& p) {
     return;
   }
   if (!p.trigger)
-    if (Rigidbody* b = homeBody(c)) {
+    if (RigidBody* b = homeBody(c)) {
       attachToBody(p, *b->sim_);
       return;
     }
@@ -565,7 +565,7 @@ void PhysicsCore::colliderChanged(Collider& c) {
   bumpVersion(s);
 }
 
-void PhysicsCore::addBody(Rigidbody& b) {
+void PhysicsCore::addBody(RigidBody& b) {
   if (b.sim_ || b.object().isTemplate()) return;
   SimObject* s = newSim(SimKind::Body);
   s->object = &b.object();
@@ -600,7 +600,7 @@ void PhysicsCore::addBody(Rigidbody& b) {
   refreshMovers(b.object());
 }
 
-void PhysicsCore::removeBody(Rigidbody& b) {
+void PhysicsCore::removeBody(RigidBody& b) {
   SimObject* s = b.sim_;
   if (!s) return;
   // Keep the state a re-enabled body starts from.
@@ -616,7 +616,7 @@ void PhysicsCore::removeBody(Rigidbody& b) {
   refreshMovers(b.object());
 }
 
-void PhysicsCore::bodyChanged(Rigidbody& b) {
+void PhysicsCore::bodyChanged(RigidBody& b) {
   if (b.sim_) rebuildBody(*b.sim_);
 }
 
@@ -629,7 +629,7 @@ void PhysicsCore::refreshMovers(SceneObject& root) {
       if (auto* c = as<Collider>(comp.get()); c && c->proxy_) {
         ColliderProxy& p = *c->proxy_;
         p.mover = computeMover(*o);
-        Rigidbody* hb = homeBody(*c);
+        RigidBody* hb = homeBody(*c);
         p.bodySim = hb ? hb->sim_ : nullptr;
         if (p.sim) bumpVersion(*p.sim);
       }
@@ -858,10 +858,10 @@ void PhysicsCore::placeController(SimObject& s, Vec3 center) {
 
 void PhysicsCore::applyPendingForces() {
   const float dt = engine_.time().fixedDeltaTime;
-  std::vector<Ref<Rigidbody>> list;
+  std::vector<Ref<RigidBody>> list;
   list.swap(pendingForces_);
   for (auto& ref : list) {
-    Rigidbody* b = ref.get();
+    RigidBody* b = ref.get();
     if (!b || !b->pending_) continue;
     b->pending_ = false;
     SimObject* s = b->sim_;
@@ -910,7 +910,7 @@ void PhysicsCore::writeBack() {
     if (s->body->isKinematic()) continue;
     if (!s->wasActive && !r->isActive()) continue;
     anyAwake_ = true;
-    Rigidbody& b = *s->body;
+    RigidBody& b = *s->body;
     btVector3 w = r->getAngularVelocity();
     float wl = w.length();
     if (wl > b.maxAngularVelocity() && wl > 0) {

@@ -72,7 +72,7 @@ struct SimObject {
   uint32_t id = 0;
   bool live = false;
   SceneObject* object = nullptr;  // the body's object, or the single collider's
-  Rigidbody* body = nullptr;
+  RigidBody* body = nullptr;
   std::unique_ptr<btCollisionObject> co;  // a btRigidBody for bodies
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> empty;
@@ -137,17 +137,17 @@ public:
   void addCollider(Collider& c);
   void removeCollider(Collider& c, bool notify = true);
   void colliderChanged(Collider& c);  // shape, scale or material
-  void addBody(Rigidbody& b);
-  void removeBody(Rigidbody& b);
-  void bodyChanged(Rigidbody& b);  // kinematic, mass, gravity, rotation freeze
+  void addBody(RigidBody& b);
+  void removeBody(RigidBody& b);
+  void bodyChanged(RigidBody& b);  // kinematic, mass, gravity, rotation freeze
   // Re-reads which colliders move (bodies, controllers, agents): after a scene has loaded,
   // since an agent may come after its object's collider.
   void refreshAllMovers();
   void optimizeBroadphase() { broadphase_->optimize(); }
-  void queueForces(Rigidbody& b) { pendingForces_.push_back(Ref<Rigidbody>(&b)); }
+  void queueForces(RigidBody& b) { pendingForces_.push_back(Ref<RigidBody>(&b)); }
   ColliderProxy* proxyOf(const Collider& c) const;
   SimObject* simOf(const Collider& c) const;
-  Rigidbody* homeBody(const Collider& c) const;  // nearest registered body up the tree
+  RigidBody* homeBody(const Collider& c) const;  // nearest registered body up the tree
 
   // ---- stepping ----
   void syncFromObjects();  // objects moved by code push their pose
@@ -243,7 +243,7 @@ private:
   bool ridersDirty_ = true;
   uint32_t nextProxyId_ = 0;
   uint32_t nextSimId_ = 0;
-  std::vector<Ref<Rigidbody>> pendingForces_;
+  std::vector<Ref<RigidBody>> pendingForces_;
 
   std::array<uint32_t, 32> layerMask_{};
   bool quiet_ = false;
@@ -264,7 +264,7 @@ private:
 
   friend struct ColliderProxy;
   friend class platform::Collider;
-  friend class platform::Rigidbody;
+  friend class platform::RigidBody;
   friend class platform::CharacterController;
   friend class platform::PhysicsWorld;
   friend struct QueryAccess;

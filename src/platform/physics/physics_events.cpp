@@ -39,21 +39,21 @@ void forComponents(SceneObject& o, Valid&& valid, Call&& call) {
 
 void callTrigger(Component& c, Phase phase, Collider& other) {
   switch (phase) {
-    case kEnter: c.onTriggerEnter(other); break;
-    case kStay: c.onTriggerStay(other); break;
-    case kExit: c.onTriggerExit(other); break;
+    case kEnter: c.onVolumeEnter(other); break;
+    case kStay: c.onVolumeStay(other); break;
+    case kExit: c.onVolumeLeave(other); break;
   }
 }
 
 void callCollision(Component& c, Phase phase, const Collision& col) {
   switch (phase) {
-    case kEnter: c.onCollisionEnter(col); break;
-    case kStay: c.onCollisionStay(col); break;
-    case kExit: c.onCollisionExit(col); break;
+    case kEnter: c.onContactBegin(col); break;
+    case kStay: c.onContactStay(col); break;
+    case kExit: c.onContactEnd(col); break;
   }
 }
 
-Rigidbody* bodyOf(const ColliderProxy& p) {
+RigidBody* bodyOf(const ColliderProxy& p) {
   return p.sim && p.sim->kind == SimKind::Body ? p.sim->body : nullptr;
 }
 
@@ -355,9 +355,9 @@ void PhysicsCore::exitTrigger(Collider& self, const Partner& pt) {
   auto valid = [&] { return alive(pt.proxy, pt.id); };
   if (!valid()) return;
   Collider* other = pt.proxy->collider;
-  forComponents(self.object(), valid, [&](Component& c) { c.onTriggerExit(*other); });
+  forComponents(self.object(), valid, [&](Component& c) { c.onVolumeLeave(*other); });
   if (!valid()) return;
-  forComponents(pt.proxy->collider->object(), valid, [&](Component& c) { c.onTriggerExit(self); });
+  forComponents(pt.proxy->collider->object(), valid, [&](Component& c) { c.onVolumeLeave(self); });
 }
 
 void PhysicsCore::exitCollision(Collider& self, const Partner& pt) {
@@ -367,13 +367,13 @@ void PhysicsCore::exitCollision(Collider& self, const Partner& pt) {
   forSelf.collider = pt.proxy->collider;
   forSelf.rigidbody = bodyOf(*pt.proxy);
   forSelf.thisCollider = &self;
-  forComponents(self.object(), valid, [&](Component& c) { c.onCollisionExit(forSelf); });
+  forComponents(self.object(), valid, [&](Component& c) { c.onContactEnd(forSelf); });
   if (!valid()) return;
   Collision forOther;
   forOther.collider = &self;
-  forOther.rigidbody = self.attachedRigidbody();
+  forOther.rigidbody = self.attachedBody();
   forOther.thisCollider = pt.proxy->collider;
-  forComponents(pt.proxy->collider->object(), valid, [&](Component& c) { c.onCollisionExit(forOther); });
+  forComponents(pt.proxy->collider->object(), valid, [&](Component& c) { c.onContactEnd(forOther); });
 }
 
 }  // namespace platform::detail

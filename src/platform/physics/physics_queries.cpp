@@ -73,7 +73,7 @@ bool passes(const ColliderProxy& p, uint32_t mask, QueryTriggers triggers) {
   return ((mask >> (p.layer & 31)) & 1u) && (!p.trigger || triggers == QueryTriggers::Collide);
 }
 
-Rigidbody* bodyOfProxy(const ColliderProxy& p) {
+RigidBody* bodyOfProxy(const ColliderProxy& p) {
   return p.sim && p.sim->kind == SimKind::Body ? p.sim->body : nullptr;
 }
 

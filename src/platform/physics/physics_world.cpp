@@ -96,7 +96,7 @@ void installPhysics(Engine& engine) {
   // their colliders attach to them.
   detail::PhysicsCore& core = engine.module<PhysicsWorld>()->core();
   for (SceneObject* o : engine.allObjects())
-    for (Rigidbody* b : o->getComponents<Rigidbody>())
+    for (RigidBody* b : o->getComponents<RigidBody>())
       if (b->isActiveAndEnabled()) core.addBody(*b);
   for (SceneObject* o : engine.allObjects())
     for (Collider* c : o->getComponents<Collider>())

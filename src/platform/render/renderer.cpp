@@ -110,7 +110,7 @@ void Renderer::sendInvisible() {
     auto* r = as<RendererComponent>(h.get());
     if (!r || r->isDestroyed() || !r->visible_ || r->lastSeenFrame_ == frame) continue;
     r->visible_ = false;
-    if (r->object().activeInHierarchy()) notifyObject(r->object(), [](Component& c) { c.onBecameInvisible(); });
+    if (r->object().activeInHierarchy()) notifyObject(r->object(), [](Component& c) { c.onHidden(); });
   }
 }
 
@@ -191,7 +191,7 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
     r->lastSeenFrame_ = frame;
     if (!r->visible_) {
       r->visible_ = true;
-      notifyObject(r->object(), [](Component& c) { c.onBecameVisible(); });
+      notifyObject(r->object(), [](Component& c) { c.onShown(); });
     }
   }
 
@@ -203,9 +203,9 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
     ObjectRef o = r->object().handle();
     if (std::find(told.begin(), told.end(), o) != told.end()) continue;
     told.push_back(o);
-    for (auto& ch : componentsWith(r->object(), kMomentWillRender)) {
+    for (auto& ch : componentsWith(r->object(), kMomentBeforeRender)) {
       Component* c = ch.get();
-      if (c && !c->isDestroyed() && c->isActiveAndEnabled() && camHandle.get()) c->onWillRender(camera);
+      if (c && !c->isDestroyed() && c->isActiveAndEnabled() && camHandle.get()) c->beforeRender(camera);
     }
   }
   if (!camHandle.get()) {  // a will-render call destroyed the camera
@@ -379,7 +379,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
 void Renderer::runHooks(Camera& camera, RenderTexture* target, CameraRender& recRef, size_t sceneIndex) {
   const std::string cameraName = recRef.cameraName;  // hooks may grow frames_ and move recRef
   std::vector<ComponentHandle> hooks;
-  for (auto& h : componentsWith(camera.object(), kMomentRenderImage))
+  for (auto& h : componentsWith(camera.object(), kMomentCameraImage))
     if (Component* c = h.get(); c && c->isActiveAndEnabled()) hooks.push_back(h);
 
   auto drawScene = [&](RenderTexture& into) {
@@ -421,7 +421,7 @@ void Renderer::runHooks(Camera& camera, RenderTexture* target, CameraRender& rec
     if (c && !c->isDestroyed() && c->isActiveAndEnabled()) {
       names.push_back(c->typeName());
       activeTarget_ = &dst;
-      c->onRenderImage(*src, dst);
+      c->onCameraImage(*src, dst);
     } else {
       blit(src.get(), &dst);  // the hook went away mid-chain: the image still flows on
     }

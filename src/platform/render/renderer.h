@@ -4,13 +4,13 @@
 // Each frame, for each active enabled camera in depth order (see Camera::all):
 //   1. cull: renderers that are enabled, on an active object, on a layer of the culling
 //      mask and whose world bounds touch the frustum are visible to this camera; the first
-//      time one becomes visible its object's components hear onBecameVisible;
-//   2. onWillRender(camera) on the enabled components of each visible object;
+//      time one becomes visible its object's components hear onShown;
+//   2. beforeRender(camera) on the enabled components of each visible object;
 //   3. the draw list is recorded with a snapshot of each material taken after step 2;
-//   4. the camera's onRenderImage hooks run in component order, each output feeding the
+//   4. the camera's onCameraImage hooks run in component order, each output feeding the
 //      next, the last one writing into the camera's target.
 // After all cameras, renderers that no camera saw this frame (on-request renders
-// included) hear onBecameInvisible. Particles advance in the after-frame phase.
+// included) hear onHidden. Particles advance in the after-frame phase.
 //
 // The headless back end keeps everything: frames() lists this frame's camera renders with
 // their draws, lights and screen elements; render textures keep the operations drawn into
@@ -136,7 +136,7 @@ public:
   const std::vector<CameraRender>& frames() const { return frames_; }
   // The latest render of `camera` this frame, or nullptr.
   const CameraRender* lastRender(const Camera& camera) const;
-  // The screen's image (the back buffer's stand-in), at the screen's size.
+  // The screen's image (what the window presents), at the screen's size.
   RenderTexture& screen();
 
   // ---- cameras ----

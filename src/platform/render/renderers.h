@@ -2,8 +2,8 @@
 // Renderers: the components that put something on screen through materials. Every kind
 // shares the base (type name "Renderer"): the enabled flag, material slots, the visible
 // flag and world bounds. The Renderer module culls them per camera and tells the object's
-// components when they become visible or invisible (onBecameVisible / onBecameInvisible)
-// and, per camera, just before the draw (onWillRender).
+// components when they become visible or invisible (onShown / onHidden)
+// and, per camera, just before the draw (beforeRender).
 
 #include <memory>
 #include <string>

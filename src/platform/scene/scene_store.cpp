@@ -196,7 +196,7 @@ struct SceneBuilder::Impl : RefContext {
       error(where, "an object entry must be a JSON object, got " + detail::jsonTypeName(e));
       return nullptr;
     }
-    std::string name = "GameObject";
+    std::string name = "Object";
     if (e.contains("name")) {
       if (e["name"].is_string()) name = e["name"].get<std::string>();
       else error(where, "\"name\" must be a string");
@@ -429,7 +429,7 @@ std::optional<size_t> SceneStore::resolve(std::string_view name) const {
 void SceneStore::load(std::string_view name) {
   auto idx = resolve(name);
   if (!idx) {
-    engine_.log().error("Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build order");
+    engine_.log().error("Scene '" + std::string(name) + "' not loaded: no scene of that name is in the build order");
     return;
   }
   pendingImmediate_ = *idx;
@@ -438,7 +438,7 @@ void SceneStore::load(std::string_view name) {
 void SceneStore::load(int buildIndex) {
   if (buildIndex < 0 || static_cast<size_t>(buildIndex) >= scenes_.size()) {
     engine_.log().error("Scene with build index " + std::to_string(buildIndex) +
-                        " couldn't be loaded: the build order has " + std::to_string(scenes_.size()) + " scenes");
+                        " not loaded: the build order has " + std::to_string(scenes_.size()) + " scenes");
     return;
   }
   pendingImmediate_ = static_cast<size_t>(buildIndex);
@@ -449,7 +449,7 @@ SceneLoadAwaiter SceneStore::loadInBackground(std::string_view name) {
   op->scene = std::string(name);
   auto idx = resolve(name);
   if (!idx) {
-    engine_.log().error("Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build order");
+    engine_.log().error("Scene '" + std::string(name) + "' not loaded: no scene of that name is in the build order");
     op->failed = true;
     return SceneLoadAwaiter{op};
   }
@@ -478,7 +478,7 @@ SceneLoadReport SceneStore::loadNow(std::string_view name) {
   auto idx = resolve(name);
   if (!idx) {
     SceneLoadReport r;
-    r.errors.push_back("Scene '" + std::string(name) + "' couldn't be loaded: it is not in the build order");
+    r.errors.push_back("Scene '" + std::string(name) + "' not loaded: no scene of that name is in the build order");
     engine_.log().error(r.errors.back());
     return r;
   }

@@ -35,13 +35,13 @@ Routine TimedSceneLoad::startTimed() {
 
 void EventLogger::reflect(TypeBuilder<EventLogger>&) {}
 
-void EventLogger::onTriggerEnter(Collider& other) {
+void EventLogger::onVolumeEnter(Collider& other) {
   engine().log().log(other.object().name() + " entered " + object().name(), ObjectRef(&object()));
 }
-void EventLogger::onTriggerExit(Collider& other) {
+void EventLogger::onVolumeLeave(Collider& other) {
   engine().log().log(other.object().name() + " left " + object().name(), ObjectRef(&object()));
 }
-void EventLogger::onCollisionEnter(const Collision& c) {
+void EventLogger::onContactBegin(const Collision& c) {
   std::string other = c.collider ? c.collider->object().name() : std::string("?");
   engine().log().log(object().name() + " hit " + other, ObjectRef(&object()));
 }

@@ -37,9 +37,9 @@ class EventLogger : public Component {
 public:
   static constexpr const char* kTypeName = "EventLogger";
   static void reflect(TypeBuilder<EventLogger>& t);
-  void onTriggerEnter(Collider& other) override;
-  void onTriggerExit(Collider& other) override;
-  void onCollisionEnter(const Collision& c) override;
+  void onVolumeEnter(Collider& other) override;
+  void onVolumeLeave(Collider& other) override;
+  void onContactBegin(const Collision& c) override;
   void onPointerDown() override;
   void onPointerClick() override;
 };

@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kDt = 0.0625f;  // exact in binary: clip ends fall on frame boundaries
 
-// Reads the animated pose in lateUpdate, may override it, and counts clip events.
+// Reads the animated pose in afterFrame, may override it, and counts clip events.
 class AnimProbe : public Component {
 public:
   static constexpr const char* kTypeName = "AnimProbe";
@@ -30,7 +30,7 @@ public:
   std::vector<float> steps;
   SceneObject* watched = nullptr;
 
-  void lateUpdate() override {
+  void afterFrame() override {
     if (!watched) return;
     seenInLateUpdate = watched->localPosition();
     if (overrideInLateUpdate) watched->setLocalPosition({100, 100, 100});
@@ -79,8 +79,8 @@ TEST_F(AnimationTest, PoseIsWrittenAfterTheFrameCallsSoLateUpdateSeesIt) {
   probe->overrideInLateUpdate = true;
   anim->play("swing");
   frames(2);
-  // Two frames of 1/16 s: the arm is at x = 1.25 when lateUpdate looks, whatever
-  // lateUpdate wrote in the frame before.
+  // Two frames of 1/16 s: the arm is at x = 1.25 when afterFrame looks, whatever
+  // afterFrame wrote in the frame before.
   EXPECT_NEAR(probe->seenInLateUpdate.x, 1.25f, 1e-4);
   EXPECT_FLOAT_EQ(probe->seenInLateUpdate.y, 5) << "channels the clip does not animate keep their value";
   EXPECT_FLOAT_EQ(arm->localPosition().x, 100) << "the override lasts until the next frame's pose";

@@ -66,7 +66,7 @@ TEST_F(MessageTest, RequiredReceiverLogsAnErrorWhenNobodyAnswers) {
   EXPECT_FALSE(o->sendMessage("Nobody", {}, false));
   EXPECT_EQ(logs.count(LogLevel::Error), 0);
   EXPECT_FALSE(o->sendMessage("Nobody", {}, true));
-  EXPECT_TRUE(logs.contains(LogLevel::Error, "SendMessage Nobody has no receiver!"));
+  EXPECT_TRUE(logs.contains(LogLevel::Error, "Message 'Nobody' to 'X' found no component that handles it"));
 }
 
 TEST_F(MessageTest, BroadcastReachesActiveDescendants) {

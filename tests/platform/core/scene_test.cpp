@@ -183,7 +183,7 @@ public:
       journal().push_back("loader:requested");  // the caller carries on
     }
   }
-  void update() override { journal().push_back("loader:update"); }
+  void everyFrame() override { journal().push_back("loader:update"); }
 };
 COGMARCH_REGISTER(Loader)
 

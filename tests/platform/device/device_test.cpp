@@ -155,9 +155,9 @@ public:
   static constexpr const char* kTypeName = "TestAppListener";
   static void reflect(TypeBuilder<AppListener>&) {}
   std::vector<std::string> heard;
-  void onApplicationPause(bool p) override { heard.push_back(p ? "pause" : "resume"); }
-  void onApplicationFocus(bool f) override { heard.push_back(f ? "focus" : "blur"); }
-  void onApplicationQuit() override { heard.push_back("quit"); }
+  void onAppPause(bool p) override { heard.push_back(p ? "pause" : "resume"); }
+  void onAppFocus(bool f) override { heard.push_back(f ? "focus" : "blur"); }
+  void onAppQuit() override { heard.push_back("quit"); }
 };
 
 TEST_F(DeviceFixture, NotificationsReachDisabledComponentsOfActiveObjectsOncePerChange) {

@@ -29,13 +29,13 @@ struct ManualSource : InputSource {
   }
 };
 
-// A component whose onGui is whatever the test says.
+// A component whose onGuiPass is whatever the test says.
 class Panel : public Component {
 public:
   static constexpr const char* kTypeName = "Panel";
   static void reflect(TypeBuilder<Panel>&) {}
   std::function<void(Gui&)> draw;
-  void onGui() override {
+  void onGuiPass() override {
     if (draw) draw(*engine().module<Gui>());
   }
 };
@@ -419,7 +419,7 @@ public:
   static constexpr const char* kTypeName = "GuiSpawner";
   static void reflect(TypeBuilder<Spawner>&) {}
   std::function<void()> fn;
-  void update() override {
+  void everyFrame() override {
     if (fn) fn();
     fn = nullptr;
   }

@@ -59,10 +59,10 @@ public:
   static constexpr const char* kTypeName = "KeyWatcher";
   static void reflect(TypeBuilder<KeyWatcher>&) {}
   std::vector<int64_t> stepSightings, frameSightings;
-  void fixedUpdate() override {
+  void everyPhysicsStep() override {
     if (engine().module<Input>()->keyDown("f")) stepSightings.push_back(engine().time().frameCount);
   }
-  void update() override {
+  void everyFrame() override {
     if (engine().module<Input>()->keyDown("f")) frameSightings.push_back(engine().time().frameCount);
   }
 };

@@ -80,12 +80,12 @@ TEST_F(SceneFixture, TheRayTakesTheNearestColliderTheCameraDraws) {
   button("Back", {0, 0, 5}, false);
   button("Front", {0, 0, 0}, false);
   button("Hidden", {3, 0, -5}, false, /*layer=*/8);
-  button("NoRays", {-3, 0, -5}, false, kIgnoreRaycastLayer);
+  button("NoRays", {-3, 0, -5}, false, kNoRaysLayer);
   // On the lines from the camera through Hidden and NoRays.
   button("Behind", {7.2f, 0, 2}, false);
   button("Behind2", {-7.2f, 0, 2}, false);
   engine.find("Main Camera")->getComponent<Camera>()->cullingMask = ~(1u << 8);
-  // Front covers Back; Hidden is on a layer the camera leaves out; "Ignore Raycast" is skipped.
+  // Front covers Back; Hidden is on a layer the camera leaves out; "NoRays" is skipped.
   play(R"({"frame": 2, "action": "tap", "at": "Back"}
 {"frame": 4, "action": "tap", "at": "Hidden"}
 {"frame": 6, "action": "tap", "at": "NoRays"})");

@@ -20,7 +20,7 @@ public:
   static constexpr const char* kTypeName = "NavTestSeeker";
   static void reflect(TypeBuilder<Seeker>& t) { t.field("target", &Seeker::target); }
   Vec3 target{0.0f};
-  void onEnable() override { getComponent<NavMeshAgent>()->setDestination(target); }
+  void onEnable() override { getComponent<NavAgent>()->setDestination(target); }
 };
 COGMARCH_REGISTER(Seeker)
 
@@ -37,7 +37,7 @@ Json wall(const std::string& name, float x0, float x1, float z0, float z1) {
 }
 
 Json agent(const std::string& name, Vec3 at, Json fields = Json::object()) {
-  fields["type"] = "NavMeshAgent";
+  fields["type"] = "NavAgent";
   return Json{{"name", name}, {"position", {at.x, at.y, at.z}}, {"components", Json::array({fields})}};
 }
 
@@ -53,10 +53,10 @@ struct NavScene : ::testing::Test {
     SceneLoadReport r = engine.scenes().loadFromJson(doc, "nav_test");
     ASSERT_TRUE(r.ok()) << r.errors.front();
   }
-  NavMeshAgent& agentOn(const std::string& name) {
+  NavAgent& agentOn(const std::string& name) {
     SceneObject* o = engine.find(name);
     EXPECT_NE(o, nullptr) << name;
-    return *o->getComponent<NavMeshAgent>();
+    return *o->getComponent<NavAgent>();
   }
   int warnings(const std::string& text) const {
     int n = 0;
@@ -69,7 +69,7 @@ struct NavScene : ::testing::Test {
 TEST_F(NavScene, SceneLoadBuildsTheMeshWithItsSettingsAndLinks) {
   load(Json::array({slab("Floor", -10, -1, -10, 10), slab("Far", 1, 10, -10, 10), wall("Wall", -6.5f, -5.5f, -8, 8),
                     {{"name", "Navigation"},
-                     {"components", Json::array({{{"type", "NavMeshSettings"},
+                     {"components", Json::array({{{"type", "NavSettings"},
                                                   {"agentRadius", 0.4},
                                                   {"links", Json::array({{{"start", {-2, 0, 0}}, {"end", {2, 0, 0}}}})}}})}}}));
   ASSERT_TRUE(nav->hasMesh());
@@ -120,7 +120,7 @@ TEST_F(NavScene, MarkersTakeTheBoxColliderAndFollowRotationAndScale) {
 TEST_F(NavScene, AgentWalksItsObjectAndStopsWithinStoppingDistance) {
   load(Json::array({slab("Floor", -10, 10, -10, 10), wall("Wall", -0.5f, 0.5f, -6, 6),
                     agent("Walker", {-6, 0, 0}, {{"stoppingDistance", 1.0}, {"baseOffset", 1.0}})}));
-  NavMeshAgent& a = agentOn("Walker");
+  NavAgent& a = agentOn("Walker");
   SceneObject& obj = a.object();
   const Vec3 dest(6, 0, 0);
   ASSERT_TRUE(a.setDestination(dest));
@@ -148,7 +148,7 @@ TEST_F(NavScene, AgentWalksItsObjectAndStopsWithinStoppingDistance) {
 
 TEST_F(NavScene, StoppedAgentGivenANewDestinationStaysPutUntilResumed) {
   load(Json::array({slab("Floor", -10, 10, -10, 10), agent("Walker", {-5, 0, 0})}));
-  NavMeshAgent& a = agentOn("Walker");
+  NavAgent& a = agentOn("Walker");
   engine.runFrame(kDt);
   a.stop();
   ASSERT_TRUE(a.setDestination({5, 0, 0}));
@@ -165,7 +165,7 @@ TEST_F(NavScene, StoppedAgentGivenANewDestinationStaysPutUntilResumed) {
 
 TEST_F(NavScene, OutsideWritesToTheTransformArePickedUp) {
   load(Json::array({slab("Floor", -10, 10, -10, 10), wall("Wall", -0.5f, 0.5f, -6, 6), agent("Walker", {-6, 0, 0})}));
-  NavMeshAgent& a = agentOn("Walker");
+  NavAgent& a = agentOn("Walker");
   SceneObject& obj = a.object();
   ASSERT_TRUE(a.setDestination({-6, 0, 8}));
   engine.runSeconds(0.5);
@@ -190,9 +190,9 @@ TEST_F(NavScene, LinkOfFourMetresAtSpeedTwoTakesTwoSeconds) {
   load(Json::array({slab("Near", -10, -1, -5, 5), slab("Far", 1, 10, -5, 5), agent("Jumper", {-6, 0, 0}, {{"speed", 2.0}}),
                     {{"name", "Navigation"},
                      {"components",
-                      Json::array({{{"type", "NavMeshSettings"},
+                      Json::array({{{"type", "NavSettings"},
                                     {"links", Json::array({{{"start", {-2, 0, 0}}, {"end", {2, 0, 0}}, {"bidirectional", false}}})}}})}}}));
-  NavMeshAgent& a = agentOn("Jumper");
+  NavAgent& a = agentOn("Jumper");
   ASSERT_TRUE(a.setDestination({6, 0, 0}));
   EXPECT_EQ(a.pathStatus(), NavPathStatus::Complete);
   double onAt = -1, offAt = -1;
@@ -221,7 +221,7 @@ TEST_F(NavScene, SceneWithoutWalkableGeometryHasNoMeshAndAgentsSaySoOnce) {
   EXPECT_EQ(nav->polygonCount(), 0);
   EXPECT_EQ(nav->calculatePath({0, 0, 0}, {1, 0, 0}).status, NavPathStatus::Invalid);
   EXPECT_FALSE(nav->samplePosition({0, 0, 0}, 5.0f));
-  NavMeshAgent& a = agentOn("Lost");
+  NavAgent& a = agentOn("Lost");
   for (int i = 0; i < 3; ++i) {
     EXPECT_FALSE(a.setDestination({3, 0, 0}));
     engine.runFrame(kDt);
@@ -229,7 +229,7 @@ TEST_F(NavScene, SceneWithoutWalkableGeometryHasNoMeshAndAgentsSaySoOnce) {
   EXPECT_EQ(a.pathStatus(), NavPathStatus::Invalid);
   EXPECT_FALSE(a.hasPath());
   EXPECT_EQ(a.remainingDistance(), 0.0f);
-  EXPECT_FALSE(a.isOnNavMesh());
+  EXPECT_FALSE(a.isOnMesh());
   EXPECT_EQ(a.object().position(), Vec3(0.0f));
   EXPECT_EQ(warnings("no navigation mesh"), 1);
 }
@@ -237,7 +237,7 @@ TEST_F(NavScene, SceneWithoutWalkableGeometryHasNoMeshAndAgentsSaySoOnce) {
 TEST_F(NavScene, AgentAwayFromTheMeshSaysSoOnce) {
   load(Json::array({slab("Floor", -10, 10, -10, 10), agent("Floating", {0, 20, 0})}));
   ASSERT_TRUE(nav->hasMesh());
-  NavMeshAgent& a = agentOn("Floating");
+  NavAgent& a = agentOn("Floating");
   EXPECT_FALSE(a.setDestination({3, 0, 0}));
   EXPECT_FALSE(a.setDestination({3, 0, 0}));
   EXPECT_EQ(a.pathStatus(), NavPathStatus::Invalid);
@@ -253,18 +253,18 @@ TEST_F(NavScene, DestinationAskedForDuringTheLoadIsPlannedOnceTheMeshExists) {
   Json seeker = agent("Early", {-5, 0, 0});
   seeker["components"].push_back({{"type", "NavTestSeeker"}, {"target", {5, 0, 0}}});
   load(Json::array({seeker, slab("Floor", -10, 10, -10, 10)}));
-  NavMeshAgent& a = agentOn("Early");
-  EXPECT_TRUE(a.isOnNavMesh());
+  NavAgent& a = agentOn("Early");
+  EXPECT_TRUE(a.isOnMesh());
   EXPECT_TRUE(a.hasPath());
   EXPECT_EQ(a.pathStatus(), NavPathStatus::Complete);
-  EXPECT_EQ(warnings("NavMeshAgent"), 0);
+  EXPECT_EQ(warnings("NavAgent"), 0);
   engine.runSeconds(1.0);
   EXPECT_GT(a.object().position().x, -4.0f);
 }
 
 TEST_F(NavScene, DisabledAgentIgnoresDestinationsAndStartsAfreshWhenEnabled) {
   load(Json::array({slab("Floor", -10, 10, -10, 10), agent("Walker", {-5, 0, 0})}));
-  NavMeshAgent& a = agentOn("Walker");
+  NavAgent& a = agentOn("Walker");
   ASSERT_TRUE(a.setDestination({5, 0, 0}));
   a.setEnabled(false);
   EXPECT_FALSE(a.hasPath());
@@ -284,7 +284,7 @@ TEST_F(NavScene, AgentAddedAtRunTimeWalksAtOnceAndRemovedItStops) {
   load(Json::array({slab("Floor", -10, 10, -10, 10)}));
   SceneObject* monster = engine.createObject("Monster");
   monster->setPosition({-5, 0, 2});
-  auto* a = monster->addComponent<NavMeshAgent>();
+  auto* a = monster->addComponent<NavAgent>();
   ASSERT_TRUE(a->setDestination({5, 0, 2}));
   EXPECT_NEAR(a->remainingDistance(), 10.0f, 0.05f);
   engine.runSeconds(1.0);

@@ -6,10 +6,10 @@ namespace {
 constexpr float kDt = 0.02f;
 
 struct BodyTest : PhysicsTest {
-  Rigidbody* free(const char* name, Vec3 pos, float mass = 2.0f) {
+  RigidBody* free(const char* name, Vec3 pos, float mass = 2.0f) {
     SceneObject* o = object(name, pos);
     sphere(o, 0.5f);
-    Rigidbody* b = body(o);
+    RigidBody* b = body(o);
     b->setMass(mass);
     b->setDrag(0.0f);
     b->setAngularDrag(0.0f);
@@ -26,7 +26,7 @@ struct ForceCase {
 class ForceModes : public BodyTest, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(ForceModes, ActInExactlyOneStep) {
-  Rigidbody* b = free("B", Vec3(0));
+  RigidBody* b = free("B", Vec3(0));
   b->addForce(Vec3(10, 0, 0), GetParam().mode);
   step();
   EXPECT_NEAR(b->velocity().x, GetParam().expectedSpeed, 1e-4f);
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BodyTest, AForceFromAPhysicsStepCallActsInThatStepOnly) {
-  Rigidbody* b = free("B", Vec3(0));
+  RigidBody* b = free("B", Vec3(0));
   PhysicsProbe* p = probe(&b->object());
   step();  // the probe starts
   int calls = 0;
@@ -60,7 +60,7 @@ TEST_F(BodyTest, AForceFromAPhysicsStepCallActsInThatStepOnly) {
 }
 
 TEST_F(BodyTest, RelativeForceAndTorqueUseTheRightAxes) {
-  Rigidbody* b = free("B", Vec3(0));
+  RigidBody* b = free("B", Vec3(0));
   b->object().setRotation(angleAxis(90, kUp));  // local +z is world +x
   b->addRelativeForce(Vec3(0, 0, 1), ForceMode::VelocityChange);
   b->addTorque(Vec3(0, 2, 0), ForceMode::VelocityChange);
@@ -71,10 +71,10 @@ TEST_F(BodyTest, RelativeForceAndTorqueUseTheRightAxes) {
 }
 
 TEST_F(BodyTest, ExplosionPushesAwayWithLinearFalloffInsideItsRadius) {
-  Rigidbody* nearB = free("Near", Vec3(2.5f, 0, 0));  // surface 2 m from the blast
-  Rigidbody* farB = free("Far", Vec3(0, 0, 6.5f));    // surface 6 m away
-  Rigidbody* outB = free("Out", Vec3(-9, 0, 0));      // beyond the radius
-  for (Rigidbody* b : {nearB, farB, outB}) b->addExplosionForce(10.0f, Vec3(0), 8.0f, 0.0f, ForceMode::Impulse);
+  RigidBody* nearB = free("Near", Vec3(2.5f, 0, 0));  // surface 2 m from the blast
+  RigidBody* farB = free("Far", Vec3(0, 0, 6.5f));    // surface 6 m away
+  RigidBody* outB = free("Out", Vec3(-9, 0, 0));      // beyond the radius
+  for (RigidBody* b : {nearB, farB, outB}) b->addExplosionForce(10.0f, Vec3(0), 8.0f, 0.0f, ForceMode::Impulse);
   step();
   EXPECT_NEAR(nearB->velocity().x, 10.0f * (1 - 2.0f / 8.0f) / 2.0f, 1e-3f);
   EXPECT_NEAR(nearB->velocity().y, 0.0f, 1e-4f);
@@ -83,7 +83,7 @@ TEST_F(BodyTest, ExplosionPushesAwayWithLinearFalloffInsideItsRadius) {
 }
 
 TEST_F(BodyTest, ExplosionUpwardsModifierLiftsABodyLevelWithTheBlast) {
-  Rigidbody* b = free("B", Vec3(3, 0, 0));
+  RigidBody* b = free("B", Vec3(3, 0, 0));
   b->addExplosionForce(10.0f, Vec3(0), 10.0f, 3.0f, ForceMode::VelocityChange);
   step();
   Vec3 v = b->velocity();
@@ -92,7 +92,7 @@ TEST_F(BodyTest, ExplosionUpwardsModifierLiftsABodyLevelWithTheBlast) {
 }
 
 TEST_F(BodyTest, AngularSpeedIsCappedAtSevenRadiansPerSecondUnlessRaised) {
-  Rigidbody* b = free("B", Vec3(0));
+  RigidBody* b = free("B", Vec3(0));
   b->setAngularVelocity(Vec3(0, 30, 0));
   EXPECT_NEAR(glm::length(b->angularVelocity()), 7.0f, 1e-4f);
   b->setMaxAngularVelocity(50);
@@ -106,9 +106,9 @@ TEST_F(BodyTest, AngularSpeedIsCappedAtSevenRadiansPerSecondUnlessRaised) {
 }
 
 TEST_F(BodyTest, GravityKinematicAndTheObjectPoseFollowTheSimulation) {
-  Rigidbody* falling = free("F", Vec3(0, 10, 0));
+  RigidBody* falling = free("F", Vec3(0, 10, 0));
   falling->setUseGravity(true);
-  Rigidbody* kin = free("K", Vec3(5, 10, 0));
+  RigidBody* kin = free("K", Vec3(5, 10, 0));
   kin->setUseGravity(true);
   kin->setKinematic(true);
   step(50);
@@ -123,9 +123,9 @@ TEST_F(BodyTest, GravityKinematicAndTheObjectPoseFollowTheSimulation) {
 
 TEST_F(BodyTest, AKinematicBodyMovedByCodePushesADynamicOne) {
   floor();
-  Rigidbody* kin = free("K", Vec3(-2, 0.5f, 0));
+  RigidBody* kin = free("K", Vec3(-2, 0.5f, 0));
   kin->setKinematic(true);
-  Rigidbody* ball = free("Ball", Vec3(0, 0.5f, 0));
+  RigidBody* ball = free("Ball", Vec3(0, 0.5f, 0));
   ball->setUseGravity(true);
   for (int i = 0; i < 40; ++i) {
     kin->movePosition(kin->position() + Vec3(0.1f, 0, 0));
@@ -135,7 +135,7 @@ TEST_F(BodyTest, AKinematicBodyMovedByCodePushesADynamicOne) {
 }
 
 TEST_F(BodyTest, DragSlowsAndSleepingStopsUntilWoken) {
-  Rigidbody* b = free("B", Vec3(0));
+  RigidBody* b = free("B", Vec3(0));
   b->setDrag(5.0f);
   b->setVelocity(Vec3(10, 0, 0));
   step(10);
@@ -155,13 +155,13 @@ TEST_F(BodyTest, ABodyAddedToAnObjectWithCollidersTakesThemAndGivesThemBackWhenR
   floor();
   SceneObject* crate = object("Crate", Vec3(0, 3, 0));
   Collider* c = box(crate, Vec3(1));
-  EXPECT_EQ(c->attachedRigidbody(), nullptr);
-  Rigidbody* b = body(crate, true);
-  EXPECT_EQ(c->attachedRigidbody(), b);
+  EXPECT_EQ(c->attachedBody(), nullptr);
+  RigidBody* b = body(crate, true);
+  EXPECT_EQ(c->attachedBody(), b);
   step(100);
   EXPECT_NEAR(crate->position().y, 0.5f, 0.05f);  // it fell and rests on the floor
   crate->removeComponentNow(b);
-  EXPECT_EQ(c->attachedRigidbody(), nullptr);
+  EXPECT_EQ(c->attachedBody(), nullptr);
   RaycastHit hit;
   ASSERT_TRUE(world->raycast(Vec3(0, 5, 0), -kUp, hit));
   EXPECT_EQ(hit.collider, c);  // still there, now static
@@ -173,7 +173,7 @@ TEST_F(BodyTest, StateSetBeforeTheBodyJoinsIsItsStart) {
   SceneObject* o = object("B", Vec3(0));
   o->setActive(false);
   sphere(o, 0.5f);
-  Rigidbody* b = body(o);
+  RigidBody* b = body(o);
   b->setVelocity(Vec3(3, 0, 0));
   o->setActive(true);
   step();

@@ -42,7 +42,7 @@ TEST_F(CollisionTest, LandingGivesContactsWithNormalsPointingAtEachSide) {
   EXPECT_GT(c.relativeVelocity.y, 2.0f);            // the ground rises at the falling ball
   const Collision& g = theirs->collisions[0];
   EXPECT_EQ(g.collider, ball->getComponent<Collider>());
-  EXPECT_EQ(g.rigidbody, ball->getComponent<Rigidbody>());
+  EXPECT_EQ(g.rigidbody, ball->getComponent<RigidBody>());
   EXPECT_NEAR(g.contact(0).normal.y, -1.0f, 1e-3f);
   EXPECT_NEAR(g.relativeVelocity.y, -c.relativeVelocity.y, 1e-4f);
 }
@@ -63,7 +63,7 @@ TEST_F(CollisionTest, TouchingStaysEveryStepAndLiftingParts) {
 TEST_F(CollisionTest, DisablingTheGroundPartsAtOnceAndTheBallFallsOn) {
   ASSERT_GT(landingStep(), 0);
   step(150);  // long enough to fall asleep on it
-  ASSERT_TRUE(ball->getComponent<Rigidbody>()->isSleeping());
+  ASSERT_TRUE(ball->getComponent<RigidBody>()->isSleeping());
   journal().clear();
   ground->setActive(false);
   EXPECT_EQ(count("Ball:part:G"), 1);
@@ -87,7 +87,7 @@ TEST_F(CollisionTest, AShotSpawnedInsideItsShooterIgnoresItFromTheFirstStep) {
   step();
   SceneObject* shot = object("Shot", Vec3(5, 3, 0));
   Collider* c = sphere(shot, 0.1f);
-  Rigidbody* b = body(shot);
+  RigidBody* b = body(shot);
   probe(shot);
   world->ignoreCollision(*c, *hull);
   b->setVelocity(Vec3(20, 0, 0));
@@ -118,7 +118,7 @@ TEST_F(CollisionTest, TwoBodiesBothHear) {
   for (int i = 0; i < 200 && !count("Other:hit:Ball"); ++i) step();
   EXPECT_EQ(count("Other:hit:Ball"), 1);
   EXPECT_EQ(count("Ball:hit:Other"), 1);
-  EXPECT_EQ(other->getComponent<PhysicsProbe>()->collisions.back().rigidbody, ball->getComponent<Rigidbody>());
+  EXPECT_EQ(other->getComponent<PhysicsProbe>()->collisions.back().rigidbody, ball->getComponent<RigidBody>());
 }
 
 TEST_F(CollisionTest, TheAuthoredMaterialComesBackAndBouncinessBounces) {
@@ -131,7 +131,7 @@ TEST_F(CollisionTest, TheAuthoredMaterialComesBackAndBouncinessBounces) {
   ASSERT_GT(landingStep(), 0);
   EXPECT_EQ(ball->getComponent<PhysicsProbe>()->collisions[0].collider->sharedMaterial().get(), rubber.get());
   step(5);
-  EXPECT_GT(ball->getComponent<Rigidbody>()->velocity().y, 3.0f);  // on its way back up
+  EXPECT_GT(ball->getComponent<RigidBody>()->velocity().y, 3.0f);  // on its way back up
 }
 
 TEST_F(CollisionTest, MaterialsLoadFromAssetDescriptions) {

@@ -108,7 +108,7 @@ TEST_F(ControllerTest, SlidesAlongAWallItMeetsAtAnAngle) {
 TEST_F(ControllerTest, HitsNameTheColliderItsBodyAndTheMoveOncePerCollider) {
   SceneObject* crate = object("Crate", Vec3(0, 0.5f, 1.2f));
   box(crate, Vec3(1));
-  Rigidbody* rb = body(crate, true);
+  RigidBody* rb = body(crate, true);
   auto* p = cc->object().getComponent<PhysicsProbe>();
   p->hits.clear();
   cc->move(Vec3(0, -0.02f, 0.5f));

@@ -39,17 +39,17 @@ public:
     note(what, other);
     if (react) react(*this, what, other);
   }
-  void onTriggerEnter(Collider& o) override { trigger("enter", o); }
-  void onTriggerStay(Collider& o) override { trigger("stay", o); }
-  void onTriggerExit(Collider& o) override { trigger("exit", o); }
-  void onCollisionEnter(const Collision& c) override {
+  void onVolumeEnter(Collider& o) override { trigger("enter", o); }
+  void onVolumeStay(Collider& o) override { trigger("stay", o); }
+  void onVolumeLeave(Collider& o) override { trigger("exit", o); }
+  void onContactBegin(const Collision& c) override {
     note("hit", *c.collider);
     collisions.push_back(c);
   }
-  void onCollisionStay(const Collision& c) override { note("touch", *c.collider); }
-  void onCollisionExit(const Collision& c) override { note("part", *c.collider); }
+  void onContactStay(const Collision& c) override { note("touch", *c.collider); }
+  void onContactEnd(const Collision& c) override { note("part", *c.collider); }
   void onControllerHit(const ControllerHit& h) override { hits.push_back(h); }
-  void fixedUpdate() override {
+  void everyPhysicsStep() override {
     if (onStep) onStep(*this);
   }
 };
@@ -91,8 +91,8 @@ struct PhysicsTest : ::testing::Test {
     c->setTrigger(trigger);
     return c;
   }
-  Rigidbody* body(SceneObject* o, bool gravity = false, bool kinematic = false) {
-    auto* b = o->addComponent<Rigidbody>();
+  RigidBody* body(SceneObject* o, bool gravity = false, bool kinematic = false) {
+    auto* b = o->addComponent<RigidBody>();
     b->setUseGravity(gravity);
     b->setKinematic(kinematic);
     return b;

@@ -61,7 +61,7 @@ TEST_F(QueryTest, ARayStartingInsideAColliderPassesOutOfIt) {
 }
 
 TEST_F(QueryTest, DefaultRaysSkipTheIgnoreRaycastLayer) {
-  wallNear->object().setLayer(kIgnoreRaycastLayer);
+  wallNear->object().setLayer(kNoRaysLayer);
   RaycastHit hit;
   ASSERT_TRUE(world->raycast(Vec3(0), kRight, hit));
   EXPECT_EQ(hit.collider, wallFar);

@@ -19,7 +19,7 @@ TEST_F(PhysicsTest, ASceneFileBuildsBodiesCollidersAndSettings) {
       {"name": "Crate", "position": [0, 6, 0],
        "components": [{"type": "PhysicsProbe"},
                       {"type": "CapsuleCollider", "radius": 0.3, "height": 1.2, "direction": 2, "center": [0, 0, 0]},
-                      {"type": "Rigidbody", "mass": 3, "drag": 0, "maxAngularVelocity": 20, "velocity": [1, 0, 0]}]},
+                      {"type": "RigidBody", "mass": 3, "drag": 0, "maxAngularVelocity": 20, "velocity": [1, 0, 0]}]},
       {"name": "Player", "position": [5, 1.1, 0],
        "components": [{"type": "CharacterController", "radius": 0.4, "height": 1.8, "slopeLimit": 50,
                        "stepOffset": 0.4, "skinWidth": 0.05, "minMoveDistance": 0}]}
@@ -30,11 +30,11 @@ TEST_F(PhysicsTest, ASceneFileBuildsBodiesCollidersAndSettings) {
   EXPECT_TRUE(world->layerCollisionIgnored(9, 8));
 
   SceneObject* crate = engine.find("Crate");
-  auto* body = crate->getComponent<Rigidbody>();
+  auto* body = crate->getComponent<RigidBody>();
   auto* capsule = crate->getComponent<CapsuleCollider>();
   EXPECT_FLOAT_EQ(body->mass(), 3.0f);
   EXPECT_EQ(capsule->direction(), 2);
-  EXPECT_EQ(capsule->attachedRigidbody(), body);  // the collider came first, the body took it
+  EXPECT_EQ(capsule->attachedBody(), body);  // the collider came first, the body took it
   Bounds b = capsule->bounds();
   EXPECT_NEAR(b.size().z, 1.2f, 1e-5f);
   EXPECT_NEAR(b.size().x, 0.6f, 1e-5f);

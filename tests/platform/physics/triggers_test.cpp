@@ -34,7 +34,7 @@ protected:
       case Side::Controller: o->addComponent<CharacterController>(); break;
       case Side::AgentSolid:
         box(o, Vec3(1));
-        o->addComponent("NavMeshAgent");
+        o->addComponent("NavAgent");
         o->setPosition(pos + Vec3(0, 0.01f, 0));  // as its agent moves it
         break;
     }
@@ -119,7 +119,7 @@ TEST_F(TriggerTest, StayComesOncePerStepForEachColliderOfABody) {
   EXPECT_EQ(count("T:enter:R"), 1);
   EXPECT_EQ(count("T:stay:L"), 3);
   EXPECT_EQ(count("T:stay:R"), 3);
-  EXPECT_EQ(left->getComponent<Collider>()->attachedRigidbody(), b->getComponent<Rigidbody>());
+  EXPECT_EQ(left->getComponent<Collider>()->attachedBody(), b->getComponent<RigidBody>());
 }
 
 TEST_F(TriggerTest, TwoBodiesEnteringInOneStepGetTwoEnters) {
@@ -249,7 +249,7 @@ TEST_F(TriggerTest, AVolumeGrowingAroundAStillBodyFindsIt) {
   SceneObject* b = mover("B", Vec3(5, 0, 0));
   step();
   EXPECT_EQ(count("T:enter"), 0);
-  b->getComponent<Rigidbody>()->sleep();
+  b->getComponent<RigidBody>()->sleep();
   volume->getComponent<BoxCollider>()->setSize(Vec3(12));
   step();
   EXPECT_EQ(count("T:enter:B"), 1);
@@ -263,7 +263,7 @@ TEST_F(TriggerTest, AFallingBodyEntersAndSleepingInsideKeepsStaying) {
   step(40);
   EXPECT_EQ(count("T:enter:B"), 1);
   step(200);
-  EXPECT_TRUE(b->getComponent<Rigidbody>()->isSleeping());
+  EXPECT_TRUE(b->getComponent<RigidBody>()->isSleeping());
   journal().clear();
   step(3);
   EXPECT_EQ(count("T:stay:B"), 3);

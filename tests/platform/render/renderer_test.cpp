@@ -19,9 +19,9 @@ public:
   static void reflect(TypeBuilder<Watcher>&) {}
   std::vector<std::string> heard;
   std::function<void(Camera&)> onRender;
-  void onBecameVisible() override { heard.push_back("visible"); }
-  void onBecameInvisible() override { heard.push_back("invisible"); }
-  void onWillRender(Camera& c) override {
+  void onShown() override { heard.push_back("visible"); }
+  void onHidden() override { heard.push_back("invisible"); }
+  void beforeRender(Camera& c) override {
     heard.push_back("will-render " + c.object().name());
     if (onRender) onRender(c);
   }
@@ -33,7 +33,7 @@ public:
   static constexpr const char* kTypeName = "TestImageHook";
   static void reflect(TypeBuilder<Hook>&) {}
   std::function<void(RenderTexture&, RenderTexture&)> work;
-  void onRenderImage(RenderTexture& src, RenderTexture& dst) override { work(src, dst); }
+  void onCameraImage(RenderTexture& src, RenderTexture& dst) override { work(src, dst); }
 };
 
 class OtherHook : public Hook {

@@ -29,7 +29,7 @@ public:
   static constexpr const char* kTypeName = "TestWindowPanel";
   static void reflect(TypeBuilder<Panel>&) {}
   std::function<void(Gui&)> draw;
-  void onGui() override {
+  void onGuiPass() override {
     if (draw) draw(*engine().module<Gui>());
   }
 };

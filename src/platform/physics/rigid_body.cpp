@@ -5,47 +5,47 @@
 
 namespace platform {
 
-void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
-  t.field("mass", &Rigidbody::mass_);
-  t.field("drag", &Rigidbody::drag_);
-  t.field("angularDrag", &Rigidbody::angularDrag_);
-  t.field("useGravity", &Rigidbody::useGravity_);
-  t.field("isKinematic", &Rigidbody::isKinematic_);
-  t.field("freezeRotation", &Rigidbody::freezeRotation_);
-  t.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity_);
-  t.field("velocity", &Rigidbody::velocity_);
-  t.field("angularVelocity", &Rigidbody::angularVelocity_);
+void RigidBody::reflect(TypeBuilder<RigidBody>& t) {
+  t.field("mass", &RigidBody::mass_);
+  t.field("drag", &RigidBody::drag_);
+  t.field("angularDrag", &RigidBody::angularDrag_);
+  t.field("useGravity", &RigidBody::useGravity_);
+  t.field("isKinematic", &RigidBody::isKinematic_);
+  t.field("freezeRotation", &RigidBody::freezeRotation_);
+  t.field("maxAngularVelocity", &RigidBody::maxAngularVelocity_);
+  t.field("velocity", &RigidBody::velocity_);
+  t.field("angularVelocity", &RigidBody::angularVelocity_);
   t.single();
 }
 
-Rigidbody::~Rigidbody() {
+RigidBody::~RigidBody() {
   if (sim_ && core_) core_->removeBody(*this);
 }
 
-void Rigidbody::onEnable() {
+void RigidBody::onEnable() {
   if (auto* core = detail::coreOf(engine())) core->addBody(*this);
 }
 
-void Rigidbody::onDisable() {
+void RigidBody::onDisable() {
   if (core_) core_->removeBody(*this);
 }
 
-void Rigidbody::setMass(float kg) {
+void RigidBody::setMass(float kg) {
   mass_ = kg;
   if (core_) core_->bodyChanged(*this);
 }
 
-void Rigidbody::setDrag(float d) {
+void RigidBody::setDrag(float d) {
   drag_ = d;
   if (core_) core_->applyBodySettings(*sim_);
 }
 
-void Rigidbody::setAngularDrag(float d) {
+void RigidBody::setAngularDrag(float d) {
   angularDrag_ = d;
   if (core_) core_->applyBodySettings(*sim_);
 }
 
-void Rigidbody::setUseGravity(bool on) {
+void RigidBody::setUseGravity(bool on) {
   useGravity_ = on;
   if (core_) {
     core_->applyBodySettings(*sim_);
@@ -53,26 +53,26 @@ void Rigidbody::setUseGravity(bool on) {
   }
 }
 
-void Rigidbody::setKinematic(bool on) {
+void RigidBody::setKinematic(bool on) {
   if (on == isKinematic_) return;
   isKinematic_ = on;
   if (core_) core_->bodyChanged(*this);
 }
 
-void Rigidbody::setFreezeRotation(bool on) {
+void RigidBody::setFreezeRotation(bool on) {
   freezeRotation_ = on;
   if (on) angularVelocity_ = Vec3(0.0f);
   if (core_) core_->applyBodySettings(*sim_);
 }
 
-void Rigidbody::setMaxAngularVelocity(float w) {
+void RigidBody::setMaxAngularVelocity(float w) {
   maxAngularVelocity_ = std::max(0.0f, w);
   setAngularVelocity(angularVelocity());
 }
 
-Vec3 Rigidbody::velocity() const { return sim_ ? detail::fromBt(sim_->rigid()->getLinearVelocity()) : velocity_; }
+Vec3 RigidBody::velocity() const { return sim_ ? detail::fromBt(sim_->rigid()->getLinearVelocity()) : velocity_; }
 
-void Rigidbody::setVelocity(Vec3 v) {
+void RigidBody::setVelocity(Vec3 v) {
   velocity_ = v;
   if (sim_) {
     sim_->rigid()->setLinearVelocity(detail::toBt(v));
@@ -80,11 +80,11 @@ void Rigidbody::setVelocity(Vec3 v) {
   }
 }
 
-Vec3 Rigidbody::angularVelocity() const {
+Vec3 RigidBody::angularVelocity() const {
   return sim_ ? detail::fromBt(sim_->rigid()->getAngularVelocity()) : angularVelocity_;
 }
 
-void Rigidbody::setAngularVelocity(Vec3 w) {
+void RigidBody::setAngularVelocity(Vec3 w) {
   float len = glm::length(w);
   if (len > maxAngularVelocity_ && len > 0) w *= maxAngularVelocity_ / len;
   if (freezeRotation_) w = Vec3(0.0f);
@@ -95,13 +95,13 @@ void Rigidbody::setAngularVelocity(Vec3 w) {
   }
 }
 
-Vec3 Rigidbody::position() const { return object().position(); }
-Quat Rigidbody::rotation() const { return object().rotation(); }
+Vec3 RigidBody::position() const { return object().position(); }
+Quat RigidBody::rotation() const { return object().rotation(); }
 
-void Rigidbody::movePosition(Vec3 p) { object().setPosition(p); }
-void Rigidbody::moveRotation(Quat q) { object().setRotation(q); }
+void RigidBody::movePosition(Vec3 p) { object().setPosition(p); }
+void RigidBody::moveRotation(Quat q) { object().setRotation(q); }
 
-void Rigidbody::accumulate(Vec3 force, Vec3 torque, ForceMode mode) {
+void RigidBody::accumulate(Vec3 force, Vec3 torque, ForceMode mode) {
   if (!core_ || isKinematic_) return;
   switch (mode) {
     case ForceMode::Force:
@@ -127,19 +127,19 @@ void Rigidbody::accumulate(Vec3 force, Vec3 torque, ForceMode mode) {
   }
 }
 
-void Rigidbody::addForce(Vec3 force, ForceMode mode) { accumulate(force, Vec3(0.0f), mode); }
+void RigidBody::addForce(Vec3 force, ForceMode mode) { accumulate(force, Vec3(0.0f), mode); }
 
-void Rigidbody::addRelativeForce(Vec3 force, ForceMode mode) { accumulate(rotation() * force, Vec3(0.0f), mode); }
+void RigidBody::addRelativeForce(Vec3 force, ForceMode mode) { accumulate(rotation() * force, Vec3(0.0f), mode); }
 
-void Rigidbody::addTorque(Vec3 torque, ForceMode mode) { accumulate(Vec3(0.0f), torque, mode); }
+void RigidBody::addTorque(Vec3 torque, ForceMode mode) { accumulate(Vec3(0.0f), torque, mode); }
 
-void Rigidbody::addRelativeTorque(Vec3 torque, ForceMode mode) { accumulate(Vec3(0.0f), rotation() * torque, mode); }
+void RigidBody::addRelativeTorque(Vec3 torque, ForceMode mode) { accumulate(Vec3(0.0f), rotation() * torque, mode); }
 
-void Rigidbody::addForceAtPosition(Vec3 force, Vec3 at, ForceMode mode) {
+void RigidBody::addForceAtPosition(Vec3 force, Vec3 at, ForceMode mode) {
   accumulate(force, glm::cross(at - worldCenterOfMass(), force), mode);
 }
 
-void Rigidbody::addExplosionForce(float force, Vec3 at, float radius, float upwardsModifier, ForceMode mode) {
+void RigidBody::addExplosionForce(float force, Vec3 at, float radius, float upwardsModifier, ForceMode mode) {
   if (!core_) return;
   const Vec3 com = worldCenterOfMass();
   float dist = glm::length(com - at);
@@ -155,7 +155,7 @@ void Rigidbody::addExplosionForce(float force, Vec3 at, float radius, float upwa
   accumulate(dir * (force * falloff), Vec3(0.0f), mode);
 }
 
-void Rigidbody::sleep() {
+void RigidBody::sleep() {
   if (!sim_ || isKinematic_) return;
   btRigidBody* r = sim_->rigid();
   r->setLinearVelocity(btVector3(0, 0, 0));
@@ -164,12 +164,12 @@ void Rigidbody::sleep() {
   velocity_ = angularVelocity_ = Vec3(0.0f);
 }
 
-void Rigidbody::wake() {
+void RigidBody::wake() {
   if (sim_) sim_->rigid()->activate(true);
 }
 
-bool Rigidbody::isSleeping() const { return sim_ && !sim_->rigid()->isActive(); }
+bool RigidBody::isSleeping() const { return sim_ && !sim_->rigid()->isActive(); }
 
-COGMARCH_REGISTER(Rigidbody)
+COGMARCH_REGISTER(RigidBody)
 
 }  // namespace platform
