@@ -41,8 +41,7 @@ COGMARCH_REGISTER(BenchCopyHook)
 void build(Engine& e, int n, bool hooks) {
   installRenderer(e);
   SceneObject* cam = e.createObject("Main Camera");
-  cam->setTag(kMainCameraTag);
-  cam->addComponent<Camera>();
+  cam->addComponent<Camera>()->isMain = true;
   if (hooks) {
     auto* h = cam->addComponent<BenchCopyHook>();
     h->material = Material::create(Shader::find(e, "Diffuse"), "bloom");

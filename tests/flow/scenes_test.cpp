@@ -11,6 +11,7 @@
 #include "platform/input/input.h"
 #include "platform/install.h"
 #include "platform/physics/physics.h"
+#include "platform/render/camera.h"
 #include "platform/scene/scene_store.h"
 
 using namespace platform;
@@ -77,7 +78,7 @@ TEST_F(Scenes, EachLoadsWithoutProblemsAndHasAFadeAndAMainCamera) {
     engine->runFrame(1.0f / 60.0f);
     EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0);
     EXPECT_EQ(all("FadeInOut").size(), 1u);
-    EXPECT_NE(engine->findWithTag("MainCamera"), nullptr);
+    EXPECT_NE(Camera::main(*engine), nullptr);
   }
 }
 

@@ -179,8 +179,7 @@ TEST_F(PlayerWorld, CameraMoveGoesFartherAtHigherFrameRates) {
 
 TEST_F(PlayerWorld, MouseFollowHoldsTheObjectTwelveMetresUnderThePointer) {
   SceneObject* cam = object("Cam", Vec3(1, 2, 3));
-  cam->setTag("MainCamera");
-  cam->addComponent<Camera>();
+  cam->addComponent<Camera>()->isMain = true;
   SceneObject* o = object("Dragged", Vec3(5, 5, 5));
   o->addComponent<game::mouseFollowScript>();
   pointerAt(Vec2(400, 300));  // the middle of an 800 x 600 screen

@@ -69,9 +69,9 @@ TEST_F(RigTest, PartsPointIntoThePlacedCopy) {
 
 TEST_F(RigTest, FlashlightStartsOnAndTheBulletLeavesTheBody) {
   engine.runFrames(2, kStep);
-  auto* light = engine.findWithTag("MainCamera")->getComponent<game::FlashlightMobile>();
+  auto* light = Camera::main(engine)->object().getComponent<game::FlashlightMobile>();
   EXPECT_TRUE(light->flashlightLight->activeSelf());
-  SceneObject* bullet = engine.findWithTag("MainCamera")->getComponent<game::ExampleShoot>()->fire();
+  SceneObject* bullet = Camera::main(engine)->object().getComponent<game::ExampleShoot>()->fire();
   ASSERT_NE(bullet, nullptr);
   engine.runSeconds(0.3, kStep);
   ASSERT_TRUE(ObjectRef(bullet));

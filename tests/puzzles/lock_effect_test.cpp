@@ -12,8 +12,8 @@ namespace {
 constexpr const char* kEffectScene = R"({
   "templates": [{"name": "Sparks"}],
   "objects": [
-    {"name": "View", "tag": "MainCamera", "position": [1, 2, 3], "rotation": [0, 90, 0],
-     "components": [{"type": "Camera"}]},
+    {"name": "View", "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [{"type": "Camera", "main": true}]},
     {"name": "Hinge", "position": [5, 0, 5], "rotation": [0, 0, 45]},
     {"name": "Effects", "components": [{"type": "LockEffect", "removeAfter": 1, "effects": [
       {"effect": {"template": "Sparks"}},

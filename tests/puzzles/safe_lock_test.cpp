@@ -35,7 +35,7 @@ constexpr const char* kSafeScene = R"({
   "objects": [
     {"name": "Player", "tag": "Player"},
     {"name": "Eye", "tag": "Suka", "components": [{"type": "Camera", "enabled": false}]},
-    {"name": "View", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"name": "View", "components": [{"type": "Camera", "main": true}]},
     {"name": "Container", "position": [0, 0, 10], "components": [{"type": "LockContainer",
       "lockTemplate": {"template": "Safe"}}]}
   ]})";

@@ -34,8 +34,7 @@ struct VolumeTriggerTest : TriggerScriptTest {
 
 TEST_F(VolumeTriggerTest, BlurIsOnWhileThePlayerIsInsideAndLeftAloneAtStart) {
   SceneObject* cam = engine.createObject("Main Camera");
-  cam->setTag("MainCamera");
-  cam->addComponent<Camera>();
+  cam->addComponent<Camera>()->isMain = true;
   auto* blur = cam->addComponent<RadialBlur>();
   blur->setEnabled(false);
   SceneObject* v = volume("Haze");

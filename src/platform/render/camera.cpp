@@ -22,7 +22,8 @@ std::vector<std::pair<std::string, RenderingPath>> enumValues(RenderingPath*) {
 }
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
-  t.field("fieldOfView", &Camera::fieldOfView)
+  t.field("main", &Camera::isMain)
+      .field("fieldOfView", &Camera::fieldOfView)
       .field("nearClipPlane", &Camera::nearClipPlane)
       .field("farClipPlane", &Camera::farClipPlane)
       .field("orthographic", &Camera::orthographic)
@@ -157,9 +158,8 @@ void Camera::renderWithShader(std::shared_ptr<Shader> replacement, const std::st
 // ---- finding ------------------------------------------------------------------------------
 
 Camera* Camera::main(Engine& engine) {
-  for (SceneObject* o : engine.findAllWithTag(kMainCameraTag))
-    for (Camera* c : o->getComponents<Camera>())
-      if (c->enabled()) return c;
+  for (Camera* c : engine.findComponents<Camera>())
+    if (c->isMain) return c;
   return nullptr;
 }
 

@@ -10,7 +10,9 @@
 //     the origin at the bottom left, y up; viewport points are 0..1 of the camera's rect.
 //     A point's z is its distance in front of the camera along its forward axis (metres).
 //   - The main camera (Camera::main) is the first active, enabled Camera, in scene order,
-//     on an object tagged "MainCamera". A scene marks its main camera with that tag.
+//     whose `main` field is set. Drawing order and object names play no part: a scene says
+//     which camera is main, so an overlay or render-texture camera never takes over the
+//     pointer's rays or the effects aimed at the main camera.
 
 #include <memory>
 #include <optional>
@@ -47,14 +49,13 @@ enum DepthTextureModeFlags : int {
   kDepthTextureDepthNormals = 2,
 };
 
-inline constexpr const char* kMainCameraTag = "MainCamera";
-
 class Camera : public Component {
 public:
   static constexpr const char* kTypeName = "Camera";
   static void reflect(TypeBuilder<Camera>& t);
 
   // ---- settable fields ----
+  bool isMain = false;           // "main" in scene files: may be Camera::main
   float fieldOfView = 60.0f;     // vertical, degrees, (0, 180)
   float nearClipPlane = 0.3f;    // metres, > 0
   float farClipPlane = 1000.0f;  // metres, > near
@@ -113,6 +114,8 @@ public:
   void renderWithShader(std::shared_ptr<Shader> replacement, const std::string& replacementTag);
 
   // ---- finding ----
+  // The main camera (see the conventions above), or null when no active, enabled camera
+  // is marked main.
   static Camera* main(Engine& engine);
   // Every active, enabled camera, in drawing order (depth, then creation order).
   static std::vector<Camera*> all(Engine& engine);

@@ -28,8 +28,8 @@ struct QualityTest : ::testing::Test {
     installRenderer(engine);
     engine.layers().setName(kAdventureLayer, "Adventure");
     cam = engine.createObject("Main Camera");
-    cam->setTag("MainCamera");
     camera = cam->addComponent<Camera>();
+    camera->isMain = true;
     manager = cam->addComponent<QualityManager>();
   }
   void TearDown() override { QualityManager::resetShared(); }

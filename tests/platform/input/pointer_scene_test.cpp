@@ -36,9 +36,8 @@ struct SceneFixture : ::testing::Test {
     installPhysics(engine);
     // A camera 10 m back, looking along +z at the menu.
     SceneObject* cam = engine.createObject("Main Camera");
-    cam->setTag(kMainCameraTag);
     cam->setPosition({0, 0, -10});
-    cam->addComponent<Camera>();
+    cam->addComponent<Camera>()->isMain = true;
   }
   SceneObject* button(const std::string& name, Vec3 at, bool trigger, int layer = 0) {
     SceneObject* o = engine.createObject(name);

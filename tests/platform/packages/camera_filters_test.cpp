@@ -20,8 +20,7 @@ struct FilterFixture : ::testing::Test {
   Camera* load(const Json& filter) {
     Json eye = Json::object();
     eye["name"] = "Eye";
-    eye["tag"] = "MainCamera";
-    eye["components"] = Json::array({Json{{"type", "Camera"}}, filter});
+    eye["components"] = Json::array({Json{{"type", "Camera"}, {"main", true}}, filter});
     Json doc = Json::object();
     doc["objects"] = Json::array({eye});
     auto report = engine.scenes().loadFromJson(doc, "filters");

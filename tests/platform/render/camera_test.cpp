@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/device/device.h"
@@ -135,23 +137,48 @@ TEST_F(CameraFixture, MatrixOverridesHoldUntilReset) {
   EXPECT_EQ(cam->projectionMatrix(), perspectiveProjection(90, cam->aspect(), cam->nearClipPlane, cam->farClipPlane));
 }
 
-TEST_F(CameraFixture, MainCameraIsTheFirstActiveEnabledCameraTaggedMainCamera) {
-  EXPECT_EQ(Camera::main(engine), nullptr);
-  Camera* untagged = camera("untagged");
-  EXPECT_EQ(Camera::main(engine), nullptr);
-  Camera* first = camera("first");
-  first->object().setTag(kMainCameraTag);
+TEST_F(CameraFixture, MainCameraIsTheFirstActiveEnabledCameraMarkedMain) {
+  EXPECT_EQ(Camera::main(engine), nullptr);  // no camera at all
+  Camera* plain = camera("plain");
+  EXPECT_EQ(Camera::main(engine), nullptr);  // none marked: an unmarked camera is never main
+  SceneObject* rig = engine.createObject("rig");
+  Camera* first = rig->addComponent<Camera>();
   Camera* second = camera("second");
-  second->object().setTag(kMainCameraTag);
-  EXPECT_EQ(Camera::main(engine), first);
-  first->setEnabled(false);
-  EXPECT_EQ(Camera::main(engine), second);
-  first->setEnabled(true);
-  first->object().setActive(false);  // switching cameras by activating their objects
-  EXPECT_EQ(Camera::main(engine), second);
-  second->object().setActive(false);
+  Camera* nested = engine.createObject("eye", rig)->addComponent<Camera>();
+  first->isMain = second->isMain = nested->isMain = true;
+  // Drawing order does not decide: the earliest in scene order wins.
+  first->depth = 5;
+  second->depth = -5;
+  plain->depth = -10;
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Camera* expected;
+  };
+  const std::vector<Step> steps = {
+      {"the first marked in scene order", [] {}, first},
+      {"a disabled one is skipped", [&] { first->setEnabled(false); }, nested},
+      {"a child comes before a later root", [&] { first->setEnabled(true); first->isMain = false; }, nested},
+      {"an inactive one is skipped", [&] { nested->object().setActive(false); }, second},
+      {"marking an earlier one takes over", [&] { first->isMain = true; }, first},
+      {"an inactive parent hides both", [&] { rig->setActive(false); }, second},
+      {"none left marked and active", [&] { second->object().setActive(false); }, nullptr},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(Camera::main(engine), s.expected) << s.what;
+  }
+}
+
+TEST_F(CameraFixture, AMarkedCameraInATemplateIsNotMainButItsCopyIs) {
+  Camera* source = camera("source");
+  source->isMain = true;
+  SceneObject* stored = engine.makeTemplate(source->object());
+  engine.destroyNow(&source->object());
   EXPECT_EQ(Camera::main(engine), nullptr);
-  (void)untagged;
+  SceneObject* copy = engine.spawn(*stored);
+  EXPECT_EQ(Camera::main(engine), copy->getComponent<Camera>());
 }
 
 TEST_F(CameraFixture, AllCamerasComeInDepthOrder) {

@@ -18,8 +18,8 @@ const char* kScene = R"({
                               "textures": {"_MainTex": {"texture": "grain", "scale": [2, 2]}}}}
   },
   "objects": [
-    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, 0], "components": [
-      {"type": "Camera", "fieldOfView": 50, "clearFlags": "SolidColor", "backgroundColor": [1, 1, 1, 1],
+    {"name": "Main Camera", "position": [0, 1, 0], "components": [
+      {"type": "Camera", "main": true, "fieldOfView": 50, "clearFlags": "SolidColor", "backgroundColor": [1, 1, 1, 1],
        "depthTextureMode": 1, "cullingMask": 4294966783, "rect": {"x": 0, "y": 0, "width": 1, "height": 1}}
     ]},
     {"name": "Cover", "position": [0, 1, 4], "components": [
