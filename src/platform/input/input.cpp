@@ -59,8 +59,9 @@ const std::vector<std::string>& keyNames() {
                           "page up", "page down", "up", "down", "left", "right", "left shift", "right shift",
                           "left ctrl", "right ctrl", "left alt", "right alt"})
       n.emplace_back(s);
-    for (int i = 1; i <= 12; ++i) n.push_back("f" + std::to_string(i));
-    for (int i = 0; i < 3; ++i) n.push_back("mouse " + std::to_string(i));
+    // Appended rather than "f" + to_string(i): GCC 12 warns falsely (-Wrestrict) on the latter.
+    for (int i = 1; i <= 12; ++i) n.push_back(std::string("f").append(std::to_string(i)));
+    for (int i = 0; i < 3; ++i) n.push_back(std::string("mouse ").append(std::to_string(i)));
     return n;
   }();
   return names;
@@ -128,7 +129,9 @@ void Input::frameBegin() {
 void Input::beforePhysicsStep() { state_->stepRanThisFrame = true; }
 
 void Input::sceneUnloading() {
-  // The objects are about to go; a press that began on one of them ends with it.
+  // The objects are about to go; a press that began on one of them ends with it, and as
+  // a new press needs a fresh down edge, its release and click reach nothing in the next
+  // scene however long the button or finger stays down.
   hovered_ = {};
   pressed_ = {};
 }

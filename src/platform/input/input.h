@@ -11,7 +11,10 @@
 // the nearest collider on the camera's culling mask, trigger volumes included (menu buttons
 // are often triggers). The collider's object hears onPointerEnter / Over / Exit / Down /
 // Up / Click on all its components, disabled ones included. Only the primary button (0,
-// or the primary finger on a touch screen) presses objects.
+// or the primary finger on a touch screen) presses objects. A press ends with the scene it
+// began in: the next scene's objects hear neither its release nor a click from it (a menu
+// button that loads on press would otherwise hand its release to whatever the new scene
+// has under the finger); they react from the next press on.
 
 #include <array>
 #include <cstdint>
