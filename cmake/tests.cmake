@@ -26,3 +26,10 @@ foreach(d ${test_dirs})
                                             COGMARCH_GAME_EXE="$<TARGET_FILE:game>")
   gtest_discover_tests(${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endforeach()
+
+# Names and message texts borrowed from another engine must not come back anywhere.
+find_program(BASH_PROGRAM bash REQUIRED)
+add_test(NAME vocabulary_check
+         COMMAND ${BASH_PROGRAM} ${CMAKE_SOURCE_DIR}/tests/vocabulary_check.sh ${CMAKE_SOURCE_DIR})
+add_test(NAME vocabulary_check_self_test
+         COMMAND ${BASH_PROGRAM} ${CMAKE_SOURCE_DIR}/tests/vocabulary_check.sh --self-test)
