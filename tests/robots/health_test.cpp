@@ -208,6 +208,21 @@ TEST_F(HealthTest, TheDamageEffectComesFromTheCacheAndBurstsTowardsTheBlow) {
   EXPECT_NEAR(glm::length(aside->damageEffectEmitter()->object().position() - expected), 0.0f, 1e-4f);
 }
 
+TEST_F(HealthTest, WithoutAColliderTheDamageEffectKeepsItsDefaultReach) {
+  SceneObject* sparks = makeTemplate("Sparks");
+  sparks->addComponent<ParticleEmitter>()->emit = false;
+  SceneObject* ghost = engine.createObject("Ghost");
+  ghost->setPosition({0, 3, 0});
+  Health* h = addConfigured<Health>(ghost, [&](Health& x) {
+    x.damageTemplate = sparks;
+    x.damageEffectCentered = false;
+  });
+  h->OnDamage(5, kRight);
+  ASSERT_NE(h->damageEffectEmitter(), nullptr);
+  EXPECT_NEAR(glm::length(h->damageEffectEmitter()->object().position() - Vec3(1, 3, 0)), 0.0f, 1e-4f);
+  EXPECT_EQ(h->health, 95.0f);
+}
+
 TEST_F(HealthTest, DeathLaysTheScorchMarkUnderTheObject) {
   SceneObject* scorch = makeTemplate("Scorch");
   Health* h = target("Crate", kEnemyLayer, 100, [&](Health& x) { x.scorchMarkTemplate = scorch; });

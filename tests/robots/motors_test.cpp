@@ -78,6 +78,19 @@ TEST_F(MotorTest, HoveringPullsAllThreeAxesAndSpinsTowardsTheFacing) {
   EXPECT_GT(m->object().forward().x, 0.9f);
 }
 
+TEST_F(MotorTest, HoveringTurnsTheShortWayWhicheverSignItsOrientationIsWrittenWith) {
+  for (float sign : {1.0f, -1.0f}) {
+    auto* m = robot<HoverMovementMotor>("Drone", {0, 10, 0}, false);
+    // Yawed 10 degrees to the right, asked to face straight ahead: a small turn to the left.
+    Quat yawed = angleAxis(10, kUp);
+    m->object().setRotation(Quat(sign * yawed.w, sign * yawed.x, sign * yawed.y, sign * yawed.z));
+    m->facingDirection = kForward;
+    frame();
+    EXPECT_LT(m->body()->angularVelocity().y, 0.0f) << sign;
+    engine.destroyNow(&m->object());
+  }
+}
+
 TEST_F(MotorTest, HoveringToTheLeftRollsAboutTheForwardAxis) {
   auto* m = robot<HoverMovementMotor>("Drone", {0, 10, 0}, false);
   m->movementDirection = -m->object().right();
