@@ -346,6 +346,21 @@ FieldType FieldCodec<ObjectRef>::make() {
   return t;
 }
 
+FieldType FieldCodec<std::map<std::string, int>>::make() {
+  using Tally = std::map<std::string, int>;
+  FieldType t = detail::simpleType<Tally>(ValueKind::Map, "map<string,int>");
+  t.toJson = [](const void* p) {
+    Json j = Json::object();
+    for (const auto& [name, count] : *static_cast<const Tally*>(p)) j[name] = count;
+    return j;
+  };
+  t.fromJson = [](void*, const Json&, RefContext& ctx, const std::string& w) {
+    ctx.error(w, "is a tally the game keeps and cannot be set from data");
+    return false;
+  };
+  return t;
+}
+
 Json componentRefToJson(ComponentHandle h) {
   Component* c = h.get();
   if (!c) return nullptr;

@@ -72,7 +72,8 @@ enum class ValueKind {
   Object,     // ObjectRef: a scene object or a stored template
   Component,  // Ref<T>
   Asset,      // std::shared_ptr<T> of a registered asset kind
-  Record, Array
+  Record, Array,
+  Map         // std::map<std::string, int>: read-only state (a tally by name)
 };
 
 // Resolves references found in scene data once every object of the file exists.
@@ -295,6 +296,11 @@ struct FieldCodec<Quat> {
 };
 template <>
 struct FieldCodec<ObjectRef> {
+  static FieldType make();
+};
+// A count per name (a score's tally): shown as a JSON object, never set from data.
+template <>
+struct FieldCodec<std::map<std::string, int>> {
   static FieldType make();
 };
 

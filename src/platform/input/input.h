@@ -251,7 +251,11 @@ Input& installInput(Engine& engine);
 //   {"t": 5.0, "action": "move", "to": [320, 240], "duration": 0.25}  mouse glide (0: jump)
 //   {"t": 6.0, "action": "touches", "duration": 1,
 //    "fingers": [{"from": [100, 100], "to": [50, 50]}, {"from": [300, 300]}]}
+//   {"t": 7.0, "action": "swipe", "from": [200, 200], "to": [260, 200], "duration": 0.2,
+//    "stay": 3}                             a thumb pushed onto a stick and held there
 //
+// "stay" (seconds, "swipe" and "touches") keeps the fingers down, still, at their end
+// points for that long after the move is over; without it they lift at once.
 // "tap", "swipe" and "touches" are fingers: "finger" picks the id (default: the lowest free
 // one) and "cancel": true ends them as Canceled. "click", "drag", "hold" with a button and
 // "move" are the mouse; a script with any mouse action runs with a mouse present (its taps are
@@ -273,6 +277,7 @@ struct InputAction {
   int64_t frame = -1;      // start frame
   double duration = 0;     // seconds, or
   int64_t frames = -1;     // frames
+  double stay = 0;         // swipe/touches: seconds held still at the end before lifting
   ScriptPoint from, to;    // tap/click use `to` (the "at" point); move uses `to`
   bool moves = false;      // swipe/drag/touches finger: has a `to`
   int button = 0;          // click, drag, hold with a button

@@ -71,11 +71,11 @@ InputAction parseAction(const Json& j) {
   static const std::map<InputAction::Kind, std::set<std::string>> allowed = {
       {InputAction::Kind::Tap, {"at", "finger", "cancel"}},
       {InputAction::Kind::Click, {"at", "button"}},
-      {InputAction::Kind::Swipe, {"from", "to", "finger", "cancel"}},
+      {InputAction::Kind::Swipe, {"from", "to", "finger", "cancel", "stay"}},
       {InputAction::Kind::Drag, {"from", "to", "button"}},
       {InputAction::Kind::Hold, {"key", "button"}},
       {InputAction::Kind::Move, {"to"}},
-      {InputAction::Kind::Touches, {"fingers", "cancel"}},
+      {InputAction::Kind::Touches, {"fingers", "cancel", "stay"}},
   };
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& f = it.key();
@@ -116,6 +116,10 @@ InputAction parseAction(const Json& j) {
   if (j.contains("finger")) {
     if (!j["finger"].is_number_integer() || j["finger"].get<int>() < 0) fail("\"finger\" must be a whole number from 0");
     a.finger = j["finger"].get<int>();
+  }
+  if (j.contains("stay")) {
+    a.stay = number(j["stay"], "stay");
+    if (a.stay < 0) fail("\"stay\" must not be negative");
   }
   if (j.contains("cancel")) {
     if (!j["cancel"].is_boolean()) fail("\"cancel\" must be true or false");
@@ -216,8 +220,9 @@ public:
     for (Running& r : running_) {
       const InputAction& a = *r.action;
       // The press ends at the first sample after it reached its end (so a zero-length tap is
-      // down for exactly one frame, and a swipe is seen at its end point before lifting).
-      if (r.samples > 0 && r.reachedEnd) {
+      // down for exactly one frame, and a swipe is seen at its end point before lifting),
+      // or once it has stayed there as long as the action asks.
+      if (r.samples > 0 && r.reachedEnd && time >= r.endTime + a.stay) {
         r.finished = true;
         if (a.cancel)
           for (size_t f = 0; f < r.fingerIds.size(); ++f)
@@ -225,6 +230,7 @@ public:
         continue;
       }
       float p = progress(r, frame.frame, time);
+      if (!r.reachedEnd && p >= 1.0f) r.endTime = time;
       r.reachedEnd = p >= 1.0f;
       ++r.samples;
       for (size_t f = 0; f < r.from.size(); ++f) r.last[f] = r.from[f] + (r.to[f] - r.from[f]) * p;
@@ -257,6 +263,7 @@ private:
     int64_t startFrame = 0;
     int samples = 0;
     bool reachedEnd = false;
+    double endTime = 0;  // when the move reached its end
     bool finished = false;
     std::vector<Vec2> from, to, last;
     std::vector<int> fingerIds;

@@ -1,0 +1,3 @@
+#include "robots/Sparks02.h"
+
+COGMARCH_REGISTER(game::Sparks02)

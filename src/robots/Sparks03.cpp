@@ -1,0 +1,3 @@
+#include "robots/Sparks03.h"
+
+COGMARCH_REGISTER(game::Sparks03)
