@@ -149,9 +149,8 @@ struct ArrivalTest : ::testing::Test {
 TEST_F(ArrivalTest, TheSoundIsBackAtOnceWhileTheWhiteCoverFadesOverFourSeconds) {
   Audio::setListenerVolume(0);  // as a level exit leaves it
   SceneObject* cam = engine.createObject("Main Camera");
-  cam->setTag("MainCamera");
   cam->setActive(false);
-  cam->addComponent<Camera>();
+  cam->addComponent<Camera>()->isMain = true;
   cam->addComponent<AudioListener>();
   auto* db = cam->addComponent<game::ShaderDatabase>();
   db->cookShadersOnMobiles = false;
@@ -173,8 +172,7 @@ TEST_F(ArrivalTest, TheSoundIsBackAtOnceWhileTheWhiteCoverFadesOverFourSeconds) 
 TEST_F(ArrivalTest, AnArrivalCameraWithoutListenerOrDatabaseOnlyTurnsWhite) {
   Audio::setListenerVolume(0);
   SceneObject* cam = engine.createObject("Main Camera");
-  cam->setTag("MainCamera");
-  cam->addComponent<Camera>();
+  cam->addComponent<Camera>()->isMain = true;
   cam->addComponent<game::ReBirth>();
   engine.runFrame(kStep);
   EXPECT_EQ(Audio::listenerVolume(), 0.0f);

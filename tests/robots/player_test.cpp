@@ -36,8 +36,7 @@ struct PlayerTest : robot_test::RobotWorld {
     input = &installInput(engine);
     // Looking down at the yard from behind, turned as `cameraYaw` says.
     camera = engine.createObject("Main Camera");
-    camera->setTag("MainCamera");
-    camera->addComponent<Camera>();
+    camera->addComponent<Camera>()->isMain = true;
     stick = makeTemplate("Stick");
     stick->addComponent<ScreenTexture>()->pixelInset = Rect{40, 40, 200, 200};
     stick->addComponent<TouchStick>()->deadZone = 0;
