@@ -37,9 +37,6 @@ struct Ray {
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 std::vector<std::pair<std::string, CameraClearFlags>> enumValues(CameraClearFlags*);
 
-enum class RenderingPath { Default, Forward, VertexLit };
-std::vector<std::pair<std::string, RenderingPath>> enumValues(RenderingPath*);
-
 // Flags of Camera::depthTextureMode (combine with |).
 enum DepthTextureModeFlags : int {
   kDepthTextureNone = 0,
@@ -66,7 +63,6 @@ public:
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
   int depthTextureMode = kDepthTextureNone;  // DepthTextureModeFlags
-  RenderingPath renderingPath = RenderingPath::Default;
   std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
   // ---- matrices ----

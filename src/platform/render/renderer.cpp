@@ -306,7 +306,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
         d.mesh = mesh;
         d.submesh = std::min<int>(static_cast<int>(i), subs - 1);
         d.material = snap(mr->materials[i]);
-        d.queue = d.material.renderQueue;
+        d.pass = d.material.pass;
         rec.draws.push_back(std::move(d));
       }
     } else if (auto* lr = as<LineRenderer>(r)) {
@@ -317,7 +317,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       d.startWidth = lr->startWidth;
       d.endWidth = lr->endWidth;
       d.material = snap(lr->materials[0]);
-      d.queue = d.material.renderQueue;
+      d.pass = d.material.pass;
       rec.draws.push_back(std::move(d));
     } else if (auto* tm = as<TextMesh>(r)) {
       DrawRecord d = std::move(base);
@@ -325,7 +325,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       d.text = tm->text;
       auto m = !tm->materials.empty() && tm->materials[0] ? tm->materials[0] : (tm->font ? tm->font->material : nullptr);
       if (m) d.material = snap(m);
-      d.queue = m ? d.material.renderQueue : kQueueTransparent;
+      d.pass = m ? d.material.pass : DrawPass::Blended;
       rec.draws.push_back(std::move(d));
     }
   }
@@ -342,7 +342,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
     d.localToWorld = c->object().localToWorld();
     d.particleCount = count;
     if (m) d.material = snap(m);
-    d.queue = m ? d.material.renderQueue : kQueueTransparent;
+    d.pass = m ? d.material.pass : DrawPass::Blended;
     d.distance = glm::length(c->object().position() - eye);
     rec.draws.push_back(std::move(d));
   };
@@ -353,20 +353,20 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       if (auto* p = as<ParticleEmitter>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particleCount(), p->material);
   }
 
-  // Opaque front to back, transparent back to front, each within its queue. Sorting keys
-  // and moving each record once is cheaper than sorting the records themselves.
+  // Pass by pass, each near to far or far to near. Sorting keys and moving each record
+  // once is cheaper than sorting the records themselves.
   struct Key {
-    int queue;
+    DrawPass pass;
     float distance;
     size_t index;
   };
   std::vector<Key> keys;
   keys.reserve(rec.draws.size());
-  for (size_t i = 0; i < rec.draws.size(); ++i) keys.push_back({rec.draws[i].queue, rec.draws[i].distance, i});
+  for (size_t i = 0; i < rec.draws.size(); ++i) keys.push_back({rec.draws[i].pass, rec.draws[i].distance, i});
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.queue <= kQueueOpaqueLast) return a.distance < b.distance;
-    return a.distance > b.distance;
+    if (a.pass != b.pass) return a.pass < b.pass;
+    if (drawsFarToNear(a.pass)) return a.distance > b.distance;
+    return a.distance < b.distance;
   });
   std::vector<DrawRecord>& sorted = sortScratch_;
   sorted.clear();

@@ -49,7 +49,7 @@ struct DrawRecord {
   std::shared_ptr<const Mesh> mesh;  // Mesh
   int submesh = 0;                   // Mesh
   MaterialSnapshot material;         // as it was after the will-render calls
-  int queue = kQueueGeometry;
+  DrawPass pass = DrawPass::Opaque;  // the material's
   float distance = 0;                // from the camera to the bounds' centre
   std::vector<Vec3> points;          // Line: world positions
   float startWidth = 0, endWidth = 0;  // Line
@@ -102,8 +102,8 @@ struct CameraRender {
   bool invertCulling = false;
   std::string replacementShader;  // "" without
   std::string replacementTag;
-  std::vector<DrawRecord> draws;  // in drawing order: opaque front to back, then
-                                  // transparent back to front
+  std::vector<DrawRecord> draws;  // in drawing order: pass by pass, each near to far or
+                                  // far to near as DrawPass says
   std::vector<LightRecord> lights;
   std::vector<OverlayRecord> overlays;  // in drawing order
   std::vector<std::string> hooks;       // type names of the render-image hooks, as run

@@ -205,8 +205,8 @@ TextAlignment alignmentOfAnchor(TextAnchor a) {
 }
 
 // The look of text, lines and particles: never lit, and blended unless additive.
-SurfaceLook overlayLook(const MaterialSnapshot& m, int queue) {
-  SurfaceLook look = surfaceLook(m, queue);
+SurfaceLook overlayLook(const MaterialSnapshot& m, DrawPass pass) {
+  SurfaceLook look = surfaceLook(m, pass);
   look.lit = false;
   if (look.blend != BlendMode::Additive) look.blend = BlendMode::AlphaBlend;
   return look;
@@ -486,7 +486,7 @@ void GlFrameRenderer::replay(const std::vector<ImageOp>& ops, const Target& targ
       case ImageStep::Kind::Quads: {
         const ImageOp& op = *s.op;
         Draw d;
-        d.look = surfaceLook(op.material, op.material.valid() ? op.material.renderQueue : kQueueGeometry);
+        d.look = surfaceLook(op.material, op.material.pass);
         d.look.lit = false;
         d.texture = textureId(d.look.texture);
         d.viewProjection = op.projection;
@@ -542,7 +542,7 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
       case DrawRecord::Kind::Mesh: {
         MeshEntry* e = meshEntry(rd.mesh);
         if (!e || rd.submesh < 0 || rd.submesh >= int(e->ranges.size()) || e->ranges[rd.submesh].second == 0) break;
-        d.look = surfaceLook(rd.material, rd.queue);
+        d.look = surfaceLook(rd.material, rd.pass);
         d.texture = textureId(d.look.texture);
         d.model = rd.localToWorld;
         d.cull = true;
@@ -561,7 +561,7 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
           c0 = lr->startColor;
           c1 = lr->endColor;
         }
-        d.look = overlayLook(rd.material, rd.queue);
+        d.look = overlayLook(rd.material, rd.pass);
         d.texture = textureId(d.look.texture);
         std::vector<Vertex> tris;
         tris.reserve(ribbon.size());
@@ -582,7 +582,7 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
         if (auto* ps = as<ParticleSystem>(c)) particles = &ps->particles();
         else if (auto* pe = as<ParticleEmitter>(c)) particles = &pe->particles();
         if (!particles || particles->empty()) break;
-        d.look = overlayLook(rd.material, rd.queue);
+        d.look = overlayLook(rd.material, rd.pass);
         // Without a picture of its own a particle is a soft round dot, not a hard square.
         d.texture = d.look.texture ? textureId(d.look.texture) : softDot_;
         std::vector<int> order;
@@ -617,7 +617,7 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
       case DrawRecord::Kind::Text: {
         auto* tm = as<TextMesh>(rd.renderer.get());
         if (!tm || tm->text.empty()) break;
-        d.look = overlayLook(rd.material, rd.queue);
+        d.look = overlayLook(rd.material, rd.pass);
         d.look.color *= tm->color;
         d.texture = textureId(d.look.texture);
         d.model = rd.localToWorld;
@@ -677,7 +677,7 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
       addQuad(tris, v[0], v[1], v[2], v[3]);
     } else {
       if (o.text.empty() || r.width <= 0 || r.height <= 0) continue;
-      d.look = overlayLook(o.material, kQueueTransparent);
+      d.look = overlayLook(o.material, DrawPass::Blended);
       d.look.color *= o.color;
       d.texture = textureId(d.look.texture);
       TextAlignment align = alignmentOfAnchor(o.anchor);

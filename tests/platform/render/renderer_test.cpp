@@ -121,7 +121,7 @@ TEST_F(RenderFixture, EachDrawCarriesTheMaterialAsItsWillRenderCallLeftIt) {
   Camera* a = camera("a");
   Camera* b = camera("b", {0, 0, 20}, {0, 180, 0});
   MeshRenderer* r = cube("glow", {0, 0, 10});
-  auto shared = Material::create(Shader::find(engine, "Diffuse"), "glowMat");
+  auto shared = Material::create(Shader::find(engine, "Surface/Lit"), "glowMat");
   r->setSharedMaterial(shared);
   auto* w = r->object().addComponent<Watcher>();
   w->onRender = [&](Camera& c) { shared->setFloat("_SelfIllumStrength", &c == a ? 1.0f : 2.0f); };
@@ -137,23 +137,35 @@ TEST_F(RenderFixture, EachDrawCarriesTheMaterialAsItsWillRenderCallLeftIt) {
   EXPECT_EQ(ra->draws[0].material.materialName, "glowMat");
 }
 
-TEST_F(RenderFixture, DrawsAreSortedOpaqueFrontToBackThenTransparentBackToFront) {
+TEST_F(RenderFixture, DrawsGoPassByPassOpaqueOnesNearToFarBlendedOnesFarToNear) {
   camera("cam");
   auto glass = Material::create(Shader::find(engine, "Transparent/Diffuse"), "glass");
+  auto leaves = Material::create(Shader::find(engine, "Surface/Cutout"), "leaves");
+  auto sky = Material::create(Shader::find(engine, "Surface/Unlit"), "sky");
+  sky->setPass(DrawPass::Background);
+  auto sign = Material::create(Shader::find(engine, "Surface/Unlit"), "sign");
+  sign->setPass(DrawPass::Overlay);
   cube("far opaque", {0, 0, 30});
+  cube("near sign", {0, 0, 3})->setSharedMaterial(sign);
   cube("near opaque", {0, 0, 5});
   cube("far glass", {0, 0, 25})->setSharedMaterial(glass);
+  cube("far leaves", {0, 0, 22})->setSharedMaterial(leaves);
+  cube("sky", {0, 0, 40})->setSharedMaterial(sky);
   cube("near glass", {0, 0, 8})->setSharedMaterial(glass);
+  cube("far sign", {0, 0, 12})->setSharedMaterial(sign);
+  cube("near leaves", {0, 0, 7})->setSharedMaterial(leaves);
   frame();
   std::vector<std::string> order;
   for (auto& d : renderer.frames().at(0).draws) order.push_back(d.objectName);
-  EXPECT_EQ(order, (std::vector<std::string>{"near opaque", "far opaque", "far glass", "near glass"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"sky", "near opaque", "far opaque", "near leaves", "far leaves", "far glass",
+                                             "near glass", "far sign", "near sign"}));
+  EXPECT_EQ(renderer.frames().at(0).draws.front().pass, DrawPass::Background);
 }
 
 TEST_F(RenderFixture, HooksRunInComponentOrderEachOutputFeedingTheNext) {
   Camera* cam = camera("cam");
-  auto first = Material::create(Shader::find(engine, "Diffuse"), "first");
-  auto second = Material::create(Shader::find(engine, "Diffuse"), "second");
+  auto first = Material::create(Shader::find(engine, "Surface/Lit"), "first");
+  auto second = Material::create(Shader::find(engine, "Surface/Lit"), "second");
   std::vector<std::string> order;
   RenderTexture* firstOut = nullptr;
   auto* h1 = cam->object().addComponent<Hook>();
@@ -205,7 +217,7 @@ TEST_F(RenderFixture, WithoutHooksTheSceneGoesStraightToTheTarget) {
 TEST_F(RenderFixture, BlitBindsTheSourceAsMainTextureAndQuadsRecordTheirCorners) {
   auto src = renderer.getTemporary(64, 64);
   auto dst = renderer.getTemporary(64, 64);
-  auto m = Material::create(Shader::find(engine, "Diffuse"), "fx");
+  auto m = Material::create(Shader::find(engine, "Surface/Lit"), "fx");
   renderer.blit(src.get(), dst.get(), m.get(), 3);
   EXPECT_EQ(m->texture(kMainTexture), src);
   ASSERT_EQ(dst->operations().size(), 1u);
