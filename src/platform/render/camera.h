@@ -20,6 +20,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/device/screen_space.h"
+#include "platform/render/render_kinds.h"
 #include "platform/render/view_math.h"
 
 namespace platform {
@@ -33,9 +34,6 @@ struct Ray {
   Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
   Vec3 point(float distance) const { return origin + direction * distance; }
 };
-
-enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
-std::vector<std::pair<std::string, CameraClearFlags>> enumValues(CameraClearFlags*);
 
 // Flags of Camera::depthTextureMode (combine with |).
 enum DepthTextureModeFlags : int {

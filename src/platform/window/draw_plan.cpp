@@ -4,7 +4,6 @@
 #include <cctype>
 #include <numeric>
 
-#include "platform/render/camera.h"
 #include "platform/render/render_assets.h"
 
 namespace platform::detail {
@@ -91,8 +90,7 @@ std::vector<ImageStep> planImage(const std::vector<ImageOp>& ops, const std::vec
     if (first && areaOf(*first) != whole) {
       for (size_t i = 0; i < ops[1].sceneIndex && i < frames.size(); ++i) {
         const CameraRender& r = frames[i];
-        if (!r.targetName.empty()) continue;
-        if (auto* cam = as<Camera>(r.camera.get()); cam && cam->targetTexture) continue;
+        if (!r.targetName.empty() || r.target) continue;
         clearFor(r, areaOf(r));
         ImageStep scene;
         scene.kind = ImageStep::Kind::Scene;

@@ -10,7 +10,7 @@
 
 #include "platform/core/math.h"
 #include "platform/device/screen_space.h"
-#include "platform/render/renderer.h"
+#include "platform/render/frame_record.h"
 
 namespace platform::detail {
 
@@ -53,7 +53,7 @@ struct ImageStep {
   bool clearColor = true;       // Clear
   bool clearDepth = true;       // Clear
   Color color{0.0f};            // Clear
-  size_t sceneIndex = 0;        // Scene: index into Renderer::frames()
+  size_t sceneIndex = 0;        // Scene: index into the frame's camera renders
   const ImageOp* op = nullptr;  // Blit, Quads
 };
 
