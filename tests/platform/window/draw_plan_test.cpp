@@ -128,6 +128,23 @@ TEST_F(PlanFixture, APartialCameraClearKeepsTheCamerasDrawnBeforeIt) {
   EXPECT_EQ(steps[3].area, (Rect{100, 50, 100, 50}));
 }
 
+TEST_F(PlanFixture, CamerasDrawingIntoTexturesAreNotRedrawnOnTheScreen) {
+  for (const char* name : {"Monitor", ""}) {  // named or not, a texture is not the screen
+    auto monitor = std::make_shared<RenderTexture>(32, 32);
+    monitor->setName(name);
+    Camera* security = camera("Security", -1, CameraClearFlags::SolidColor, Color(0, 1, 0, 1));
+    security->targetTexture = monitor;
+    Camera* main = camera("Main", 0, CameraClearFlags::SolidColor, Color(0, 0, 1, 1));
+    Camera* mirror = camera("Mirror", 1, CameraClearFlags::SolidColor, Color(1, 0, 0, 1), Rect{0.5f, 0.5f, 0.5f, 0.5f});
+    engine.runFrame(1.0f / 60);
+    std::vector<std::string> scenes;
+    for (const ImageStep& s : screenPlan())
+      if (s.kind == ImageStep::Kind::Scene) scenes.push_back(cameraOf(s));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Main", "Mirror"})) << "texture named \"" << name << "\"";
+    for (Camera* c : {security, main, mirror}) engine.destroyNow(&c->object());
+  }
+}
+
 TEST_F(PlanFixture, ClearFlagsDecideWhatEachCameraClears) {
   camera("Main", 0, CameraClearFlags::Skybox, Color(0, 1, 0, 1));
   camera("Overlay", 1, CameraClearFlags::Depth, Color(1, 0, 0, 1), Rect{0, 0, 0.5f, 1});
