@@ -52,7 +52,7 @@ struct DrawRecord {
   std::shared_ptr<const Mesh> mesh;  // Mesh
   int submesh = 0;                   // Mesh
   MaterialSnapshot material;         // as it was after the will-render calls
-  DrawPass pass = DrawPass::Opaque;  // the material's
+  DrawPass drawPass = DrawPass::Opaque;  // the material's
   float distance = 0;                // from the camera to the bounds' centre
   std::vector<Vec3> points;                // Line: world positions
   float startWidth = 0, endWidth = 0;      // Line: metres

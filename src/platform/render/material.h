@@ -49,7 +49,7 @@ struct MaterialSnapshot {
   std::shared_ptr<const Shader> shader;
   std::shared_ptr<const PropertyBlock> properties;
   std::string materialName;
-  DrawPass pass = DrawPass::Opaque;
+  DrawPass drawPass = DrawPass::Opaque;
 
   bool valid() const { return properties != nullptr; }
   std::string shaderName() const { return shader ? shader->name() : std::string(); }
@@ -118,10 +118,10 @@ public:
   void setMainTextureScale(Vec2 s) { setTextureScale(kMainTexture, s); }
 
   // ---- draw pass and bookkeeping ----
-  // The material's own pass, or its shader's until one is set (and after resetPass).
-  DrawPass pass() const;
-  void setPass(DrawPass p) { pass_ = p; }
-  void resetPass() { pass_.reset(); }
+  // The material's own draw pass, or its shader's until one is set (and after resetDrawPass).
+  DrawPass drawPass() const;
+  void setDrawPass(DrawPass p) { drawPass_ = p; }
+  void resetDrawPass() { drawPass_.reset(); }
   // Made at run time and never written back to content (effects' private materials).
   bool dontSave = false;
 
@@ -135,7 +135,7 @@ private:
   PropertyBlock& mut();
   std::shared_ptr<Shader> shader_;
   std::shared_ptr<PropertyBlock> props_;
-  std::optional<DrawPass> pass_;
+  std::optional<DrawPass> drawPass_;
   uint64_t version_ = 0;
 };
 

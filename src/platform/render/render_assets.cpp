@@ -86,15 +86,15 @@ std::shared_ptr<Texture> findTexture(Engine& e, const std::string& name) {
   return nullptr;
 }
 
-// A "pass" entry of a shader or material description.
-bool readPass(const Json& j, DrawPass& pass, std::string& error) {
+// The "drawPass" entry of a shader or material description.
+bool readDrawPass(const Json& j, DrawPass& pass, std::string& error) {
   if (j.is_string())
     for (auto& [name, p] : enumValues(static_cast<DrawPass*>(nullptr)))
       if (name == j.get<std::string>()) {
         pass = p;
         return true;
       }
-  error = "pass: unknown draw pass " + j.dump() + " (Background, Opaque, Cutout, Blended or Overlay)";
+  error = "drawPass: unknown draw pass " + j.dump() + " (Background, Opaque, Cutout, Blended or Overlay)";
   return false;
 }
 
@@ -139,10 +139,10 @@ std::shared_ptr<Asset> loadShader(Engine&, const std::string& name, const Json& 
     }
   }
   s->setPassCount(desc.value("passes", 1));
-  if (desc.contains("pass")) {
+  if (desc.contains("drawPass")) {
     DrawPass pass;
-    if (!readPass(desc["pass"], pass, error)) return nullptr;
-    s->setPass(pass);
+    if (!readDrawPass(desc["drawPass"], pass, error)) return nullptr;
+    s->setDrawPass(pass);
   }
   s->setLod(desc.value("lod", 100));
   s->setSupported(desc.value("supported", true));
@@ -214,10 +214,10 @@ std::shared_ptr<Asset> loadMaterial(Engine& e, const std::string& name, const Js
   if (desc.contains("textures"))
     for (auto it = desc["textures"].begin(); it != desc["textures"].end(); ++it)
       if (!textureRef(it.key(), it.value())) return nullptr;
-  if (desc.contains("pass")) {
+  if (desc.contains("drawPass")) {
     DrawPass pass;
-    if (!readPass(desc["pass"], pass, error)) return nullptr;
-    m->setPass(pass);
+    if (!readDrawPass(desc["drawPass"], pass, error)) return nullptr;
+    m->setDrawPass(pass);
   }
   return m;
 }
@@ -385,7 +385,7 @@ void addShader(Engine& e, const std::string& name, DrawPass pass, std::vector<Sh
                std::string renderType = "Opaque", int lod = 100) {
   auto s = std::make_shared<Shader>(name);
   for (auto& p : props) s->declare(p.name, p.kind, p.defaultValue);
-  s->setPass(pass);
+  s->setDrawPass(pass);
   s->setTag("RenderType", renderType);
   s->setLod(lod);
   e.assets().add(Shader::kAssetKind, s);

@@ -12,14 +12,14 @@
 // JSON descriptions (content/assets/<kind>/<name>.json or a scene's "assets" section):
 //   shader:   {"properties": {"_Color": {"type": "color", "default": [1,1,1,1]},
 //                             "_MainTex": "texture", "_Amount": {"type": "float", "default": 0.5}},
-//              "passes": 6, "pass": "Blended", "lod": 200, "supported": true,
+//              "passes": 6, "drawPass": "Blended", "lod": 200, "supported": true,
 //              "tags": {"RenderType": "Opaque"}}
 //              (property types: color, float, vector, matrix, texture; draw passes:
 //              Background, Opaque (the default), Cutout, Blended, Overlay — see DrawPass)
 //   material: {"shader": "Surface/Lit", "color": [r,g,b,a], "texture": "name",
 //              "colors": {...}, "floats": {...}, "vectors": {...},
 //              "textures": {"_MainTex": "name" or {"texture": "name", "offset": [u,v], "scale": [u,v]}},
-//              "pass": "Overlay"}  (without "pass", the shader's)
+//              "drawPass": "Overlay"}  (without "drawPass", the shader's)
 //   texture:  {"width": 1, "height": 1, "color": [r,g,b,a], "filter": "Point", "wrap": "Clamp"}
 //   cubemap:  {"size": 16, "color": [r,g,b,a]} or {"size": 16, "faces": [6 colours: +x -x +y -y +z -z]}
 //   rendertexture: {"width": 256, "height": 256, "depth": 24, "format": "RGB565"}

@@ -321,7 +321,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
         d.mesh = mesh;
         d.submesh = std::min<int>(static_cast<int>(i), subs - 1);
         d.material = snap(mr->materials[i]);
-        d.pass = d.material.pass;
+        d.drawPass = d.material.drawPass;
         rec.draws.push_back(std::move(d));
       }
     } else if (auto* lr = as<LineRenderer>(r)) {
@@ -334,7 +334,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       d.startColor = lr->startColor;
       d.endColor = lr->endColor;
       d.material = snap(lr->materials[0]);
-      d.pass = d.material.pass;
+      d.drawPass = d.material.drawPass;
       rec.draws.push_back(std::move(d));
     } else if (auto* tm = as<TextMesh>(r)) {
       DrawRecord d = std::move(base);
@@ -346,7 +346,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       d.color = tm->color;
       auto m = !tm->materials.empty() && tm->materials[0] ? tm->materials[0] : (tm->font ? tm->font->material : nullptr);
       if (m) d.material = snap(m);
-      d.pass = m ? d.material.pass : DrawPass::Blended;
+      d.drawPass = m ? d.material.drawPass : DrawPass::Blended;
       rec.draws.push_back(std::move(d));
     }
   }
@@ -364,7 +364,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
     d.particles.reserve(particles.size());
     for (const Particle& p : particles) d.particles.push_back(SpriteRecord{p.position, p.size, p.color});
     if (m) d.material = snap(m);
-    d.pass = m ? d.material.pass : DrawPass::Blended;
+    d.drawPass = m ? d.material.drawPass : DrawPass::Blended;
     d.distance = glm::length(c->object().position() - eye);
     rec.draws.push_back(std::move(d));
   };
@@ -384,7 +384,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
   };
   std::vector<Key> keys;
   keys.reserve(rec.draws.size());
-  for (size_t i = 0; i < rec.draws.size(); ++i) keys.push_back({rec.draws[i].pass, rec.draws[i].distance, i});
+  for (size_t i = 0; i < rec.draws.size(); ++i) keys.push_back({rec.draws[i].drawPass, rec.draws[i].distance, i});
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.pass != b.pass) return a.pass < b.pass;
     if (drawsFarToNear(a.pass)) return a.distance > b.distance;

@@ -54,9 +54,9 @@ public:
 
   int passCount() const { return passCount_; }  // >= 1
   void setPassCount(int n) { passCount_ = n < 1 ? 1 : n; }
-  // The pass its materials draw in unless a material picks its own.
-  DrawPass pass() const { return pass_; }
-  void setPass(DrawPass p) { pass_ = p; }
+  // The draw pass its materials draw in unless a material picks its own.
+  DrawPass drawPass() const { return drawPass_; }
+  void setDrawPass(DrawPass p) { drawPass_ = p; }
 
   // The detail level this shader needs; it falls back when above the active cap
   // (min(maximumLOD, the global maximum)).
@@ -87,7 +87,7 @@ private:
   std::map<std::string, std::string, std::less<>> tags_;
   bool supported_ = true;
   int passCount_ = 1;
-  DrawPass pass_ = DrawPass::Opaque;
+  DrawPass drawPass_ = DrawPass::Opaque;
   int lod_ = 100;
   int maximumLOD_ = kUnlimitedLOD;
 };

@@ -167,7 +167,7 @@ void GlFrameRenderer::replay(const std::vector<ImageOp>& ops, const Target& targ
       case ImageStep::Kind::Quads: {
         const ImageOp& op = *s.op;
         Draw d;
-        d.look = surfaceLook(op.material, op.material.pass);
+        d.look = surfaceLook(op.material, op.material.drawPass);
         d.look.lit = false;
         d.texture = textureId(d.look.texture);
         d.viewProjection = op.projection;

@@ -120,15 +120,15 @@ private:
 
   // ---- the scene pass: one camera render (gl_scene.cpp) ----
   void drawScene(const CameraRender& rec, const Rect& area, const Target& target);
-  void bindSceneArea(const ScenePass& pass);
-  void drawMesh(const ScenePass& pass, const DrawRecord& rd);
-  void drawLine(const ScenePass& pass, const DrawRecord& rd);
-  void drawParticles(const ScenePass& pass, const DrawRecord& rd);
-  void drawScreenPicture(const ScenePass& pass, const OverlayRecord& o);
+  void bindSceneArea(const ScenePass& scene);
+  void drawMesh(const ScenePass& scene, const DrawRecord& rd);
+  void drawLine(const ScenePass& scene, const DrawRecord& rd);
+  void drawParticles(const ScenePass& scene, const DrawRecord& rd);
+  void drawScreenPicture(const ScenePass& scene, const OverlayRecord& o);
 
   // ---- text (gl_text.cpp) ----
-  void drawWorldText(const ScenePass& pass, const DrawRecord& rd);
-  void drawScreenText(const ScenePass& pass, const OverlayRecord& o);
+  void drawWorldText(const ScenePass& scene, const DrawRecord& rd);
+  void drawScreenText(const ScenePass& scene, const OverlayRecord& o);
   // Triangles for lines of text. Each line's box starts at its top-left corner in a y-down
   // space that `place` maps into the draw's; it is `cell.x` per character wide and `cell.y`
   // tall, and `em` is the font size in those units. With the text font the glyphs come from

@@ -48,11 +48,11 @@ void addGlyphs(std::vector<Vertex>& out, const std::vector<GlyphQuad>& quads, Pl
 
 }  // namespace
 
-void GlFrameRenderer::drawWorldText(const ScenePass& pass, const DrawRecord& rd) {
+void GlFrameRenderer::drawWorldText(const ScenePass& scene, const DrawRecord& rd) {
   if (rd.text.empty()) return;
   const TextLayout& layout = rd.textLayout;
-  Draw d = pass.draw();
-  d.look = overlayLook(rd.material, rd.pass);
+  Draw d = scene.draw();
+  d.look = overlayLook(rd.material, rd.drawPass);
   d.look.color *= rd.color;
   d.texture = textureId(d.look.texture);
   d.model = rd.localToWorld;
@@ -65,11 +65,11 @@ void GlFrameRenderer::drawWorldText(const ScenePass& pass, const DrawRecord& rd)
   const float em = px * metres;
   // The atlas is picked by how tall an em of this text is on screen now.
   float emPixels = 0;
-  const Vec4 a = pass.viewProjection * rd.localToWorld * Vec4(0, 0, 0, 1);
-  const Vec4 b = pass.viewProjection * rd.localToWorld * Vec4(0, em, 0, 1);
+  const Vec4 a = scene.viewProjection * rd.localToWorld * Vec4(0, 0, 0, 1);
+  const Vec4 b = scene.viewProjection * rd.localToWorld * Vec4(0, em, 0, 1);
   if (a.w > 1e-6f && b.w > 1e-6f) {
     const Vec2 delta = Vec2(b) / b.w - Vec2(a) / a.w;
-    emPixels = glm::length(delta * Vec2(pass.area.width, pass.area.height) * 0.5f);
+    emPixels = glm::length(delta * Vec2(scene.area.width, scene.area.height) * 0.5f);
   }
   auto lines = splitLines(rd.text);
   std::vector<TextLine> placed;
@@ -80,15 +80,15 @@ void GlFrameRenderer::drawWorldText(const ScenePass& pass, const DrawRecord& rd)
   std::vector<Vertex> tris;
   textTriangles(d, placed, cell, em, alignmentFraction(layout.alignment), emPixels, true,
                 [&](Vec2 p) { return Vec3(left + p.x, top - p.y, 0.0f); }, tris);
-  bindSceneArea(pass);
+  bindSceneArea(scene);
   stream(d, tris);
 }
 
-void GlFrameRenderer::drawScreenText(const ScenePass& pass, const OverlayRecord& o) {
+void GlFrameRenderer::drawScreenText(const ScenePass& scene, const OverlayRecord& o) {
   const Rect& r = o.screenRect;
   if (o.text.empty() || r.width <= 0 || r.height <= 0) return;
   Draw d;
-  d.viewProjection = glm::ortho(0.0f, float(pass.target.w), 0.0f, float(pass.target.h), -1.0f, 1.0f);
+  d.viewProjection = glm::ortho(0.0f, float(scene.target.w), 0.0f, float(scene.target.h), -1.0f, 1.0f);
   d.depthTest = false;
   d.look = overlayLook(o.material, DrawPass::Blended);
   d.look.color *= o.color;
@@ -109,7 +109,7 @@ void GlFrameRenderer::drawScreenText(const ScenePass& pass, const OverlayRecord&
   std::vector<Vertex> tris;
   textTriangles(d, placed, cell, em, alignmentFraction(align), em, false,
                 [&](Vec2 p) { return Vec3(p.x, r.yMax() - p.y, 0.0f); }, tris);
-  bindTarget(pass.target);
+  bindTarget(scene.target);
   stream(d, tris);
 }
 

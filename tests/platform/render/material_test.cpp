@@ -97,12 +97,12 @@ TEST_F(MaterialFixture, BuiltInShadersDeclareTheirPassAndMainProperties) {
   for (const Case& c : cases) {
     auto s = Shader::find(engine, c.shader);
     ASSERT_TRUE(s) << c.shader;
-    EXPECT_EQ(s->pass(), c.pass) << c.shader;
+    EXPECT_EQ(s->drawPass(), c.pass) << c.shader;
     EXPECT_TRUE(s->findProperty(c.colour)) << c.shader;
     EXPECT_TRUE(s->findProperty(kMainTexture)) << c.shader;
   }
   EXPECT_FLOAT_EQ(Material::create(Shader::find(engine, "Surface/Cutout"))->getFloat(kAlphaCutProperty), 0.5f);
-  EXPECT_EQ(Shader::find(engine, "Surface/Unlit")->pass(), DrawPass::Opaque);
+  EXPECT_EQ(Shader::find(engine, "Surface/Unlit")->drawPass(), DrawPass::Opaque);
 
   auto plain = engine.assets().get<Material>(kPlainMaterial);
   ASSERT_TRUE(plain);
@@ -116,16 +116,16 @@ TEST_F(MaterialFixture, BuiltInShadersDeclareTheirPassAndMainProperties) {
 
 TEST_F(MaterialFixture, DrawPassComesFromTheShaderUnlessSet) {
   auto m = Material::create(Shader::find(engine, "Transparent/Diffuse"));
-  EXPECT_EQ(m->pass(), DrawPass::Blended);
-  m->setPass(DrawPass::Overlay);
-  EXPECT_EQ(m->pass(), DrawPass::Overlay);
-  EXPECT_EQ(Material::copyOf(*m)->pass(), DrawPass::Overlay);  // copies keep the choice
-  EXPECT_EQ(m->snapshot().pass, DrawPass::Overlay);
-  m->resetPass();
-  EXPECT_EQ(m->pass(), DrawPass::Blended);
-  m->shader()->setPass(DrawPass::Cutout);  // followed again once reset
-  EXPECT_EQ(m->pass(), DrawPass::Cutout);
-  m->shader()->setPass(DrawPass::Blended);
+  EXPECT_EQ(m->drawPass(), DrawPass::Blended);
+  m->setDrawPass(DrawPass::Overlay);
+  EXPECT_EQ(m->drawPass(), DrawPass::Overlay);
+  EXPECT_EQ(Material::copyOf(*m)->drawPass(), DrawPass::Overlay);  // copies keep the choice
+  EXPECT_EQ(m->snapshot().drawPass, DrawPass::Overlay);
+  m->resetDrawPass();
+  EXPECT_EQ(m->drawPass(), DrawPass::Blended);
+  m->shader()->setDrawPass(DrawPass::Cutout);  // followed again once reset
+  EXPECT_EQ(m->drawPass(), DrawPass::Cutout);
+  m->shader()->setDrawPass(DrawPass::Blended);
 }
 
 TEST_F(MaterialFixture, SharedMaterialChangesReachEveryUserAndOwnInstancesStayApart) {
@@ -172,14 +172,14 @@ TEST_F(MaterialFixture, LoadsMaterialsShadersAndTexturesFromDescriptions) {
                                      {{"properties", {{"_Bloom", "texture"}, {"_Parameter", {{"type", "vector"}}},
                                                       {"_ColorMix", {{"type", "color"}, {"default", {1, 1, 1, 1}}}}}},
                                       {"passes", 6},
-                                      {"pass", "Background"},
+                                      {"drawPass", "Background"},
                                       {"supported", false},
                                       {"tags", {{"Reflection", "RenderReflectionOpaque"}}}},
                                      err);
   ASSERT_TRUE(shader) << err;
   auto s = std::dynamic_pointer_cast<Shader>(shader);
   EXPECT_EQ(s->passCount(), 6);
-  EXPECT_EQ(s->pass(), DrawPass::Background);
+  EXPECT_EQ(s->drawPass(), DrawPass::Background);
   EXPECT_FALSE(s->isSupported());
   EXPECT_EQ(s->tag("Reflection"), "RenderReflectionOpaque");
   EXPECT_EQ(Shader::find(engine, "Hidden/TestBloom"), s);
@@ -191,7 +191,7 @@ TEST_F(MaterialFixture, LoadsMaterialsShadersAndTexturesFromDescriptions) {
        {"color", {1, 0, 0}},
        {"floats", {{"_Y", 2.5}}},
        {"textures", {{"_NoiseTex", {{"texture", "noise"}, {"offset", {0.5, 0}}, {"scale", {2, 2}}}}}},
-       {"pass", "Overlay"}},
+       {"drawPass", "Overlay"}},
       err));
   ASSERT_TRUE(mat) << err;
   EXPECT_EQ(mat->color(), Color(1, 0, 0, 1));
@@ -199,7 +199,7 @@ TEST_F(MaterialFixture, LoadsMaterialsShadersAndTexturesFromDescriptions) {
   EXPECT_EQ(mat->texture("_NoiseTex")->width(), 64);
   EXPECT_EQ(mat->textureOffset("_NoiseTex"), Vec2(0.5f, 0));
   EXPECT_EQ(mat->textureScale("_NoiseTex"), Vec2(2, 2));
-  EXPECT_EQ(mat->pass(), DrawPass::Overlay);
+  EXPECT_EQ(mat->drawPass(), DrawPass::Overlay);
   EXPECT_EQ(mat->color("_ColorMix"), Color(1.0f));
 }
 
@@ -215,8 +215,8 @@ TEST_F(MaterialFixture, BadDescriptionsAreReportedNotGuessed) {
       {"material", {{"shader", "Surface/Lit"}, {"textures", {{"_MainTex", "missing"}}}}, "unknown texture"},
       {"material", {{"shader", "Surface/Lit"}, {"color", "red"}}, "color"},
       {"shader", {{"properties", {{"_X", "colour"}}}}, "unknown type"},
-      {"shader", {{"pass", "Transparent"}}, "unknown draw pass"},
-      {"material", {{"shader", "Surface/Lit"}, {"pass", 3000}}, "unknown draw pass"},
+      {"shader", {{"drawPass", "Transparent"}}, "unknown draw pass"},
+      {"material", {{"shader", "Surface/Lit"}, {"drawPass", 3000}}, "unknown draw pass"},
       {"texture", {{"width", 0}}, "positive"},
       {"mesh", {{"vertices", {{0, 0, 0}}}, {"triangles", {0, 0, 1}}}, "out of range"},
       {"cubemap", {{"faces", {{1, 1, 1}}}}, "6 colours"},

@@ -142,9 +142,9 @@ TEST_F(RenderFixture, DrawsGoPassByPassOpaqueOnesNearToFarBlendedOnesFarToNear) 
   auto glass = Material::create(Shader::find(engine, "Transparent/Diffuse"), "glass");
   auto leaves = Material::create(Shader::find(engine, "Surface/Cutout"), "leaves");
   auto sky = Material::create(Shader::find(engine, "Surface/Unlit"), "sky");
-  sky->setPass(DrawPass::Background);
+  sky->setDrawPass(DrawPass::Background);
   auto sign = Material::create(Shader::find(engine, "Surface/Unlit"), "sign");
-  sign->setPass(DrawPass::Overlay);
+  sign->setDrawPass(DrawPass::Overlay);
   cube("far opaque", {0, 0, 30});
   cube("near sign", {0, 0, 3})->setSharedMaterial(sign);
   cube("near opaque", {0, 0, 5});
@@ -159,7 +159,7 @@ TEST_F(RenderFixture, DrawsGoPassByPassOpaqueOnesNearToFarBlendedOnesFarToNear) 
   for (auto& d : renderer.frames().at(0).draws) order.push_back(d.objectName);
   EXPECT_EQ(order, (std::vector<std::string>{"sky", "near opaque", "far opaque", "near leaves", "far leaves", "far glass",
                                              "near glass", "far sign", "near sign"}));
-  EXPECT_EQ(renderer.frames().at(0).draws.front().pass, DrawPass::Background);
+  EXPECT_EQ(renderer.frames().at(0).draws.front().drawPass, DrawPass::Background);
 }
 
 TEST_F(RenderFixture, HooksRunInComponentOrderEachOutputFeedingTheNext) {
@@ -409,7 +409,7 @@ TEST_F(RenderFixture, RecordedFramesCarryEverythingLinesParticlesAndTextNeed) {
     const DrawRecord* d = drawOf(name);
     ASSERT_TRUE(d) << name;
     EXPECT_EQ(d->kind, DrawRecord::Kind::Particles) << name;
-    EXPECT_EQ(d->pass, DrawPass::Blended) << name;
+    EXPECT_EQ(d->drawPass, DrawPass::Blended) << name;
     ASSERT_EQ(d->particles.size(), live->size()) << name;
     ASSERT_FALSE(live->empty()) << name;
     for (size_t i = 0; i < live->size(); ++i) {

@@ -13,7 +13,7 @@ namespace {
 const char* kScene = R"({
   "assets": {
     "texture": {"grain": {"width": 64, "height": 64, "color": [0.5, 0.5, 0.5, 1], "filter": "Point"}},
-    "shader": {"Test/Cover": {"properties": {"_TintColor": "color"}, "pass": "Blended"}},
+    "shader": {"Test/Cover": {"properties": {"_TintColor": "color"}, "drawPass": "Blended"}},
     "material": {"coverMat": {"shader": "Test/Cover", "colors": {"_TintColor": [0, 0, 0, 1]},
                               "textures": {"_MainTex": {"texture": "grain", "scale": [2, 2]}}}}
   },
@@ -58,7 +58,7 @@ TEST(SceneRender, ComponentsAndAssetsLoadFromASceneAndDraw) {
   ASSERT_TRUE(r);
   ASSERT_EQ(r->draws.size(), 1u);
   EXPECT_EQ(r->draws[0].objectName, "Cover");
-  EXPECT_EQ(r->draws[0].pass, DrawPass::Blended);
+  EXPECT_EQ(r->draws[0].drawPass, DrawPass::Blended);
   ASSERT_EQ(r->overlays.size(), 1u);
   EXPECT_EQ(r->overlays[0].text, "<");
   EXPECT_TRUE(cover->isVisible());

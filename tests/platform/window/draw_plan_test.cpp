@@ -45,10 +45,10 @@ TEST(SurfaceLook, BlendAndLightingFollowTheShaderAndPass) {
   };
   for (const Case& c : cases) {
     auto m = Material::create(Shader::find(engine, c.shader));
-    if (c.pass) m->setPass(*c.pass);
-    auto look = detail::surfaceLook(m->snapshot(), m->pass());
-    EXPECT_EQ(look.blend, c.blend) << c.shader << " " << int(m->pass());
-    EXPECT_EQ(look.lit, c.lit) << c.shader << " " << int(m->pass());
+    if (c.pass) m->setDrawPass(*c.pass);
+    auto look = detail::surfaceLook(m->snapshot(), m->drawPass());
+    EXPECT_EQ(look.blend, c.blend) << c.shader << " " << int(m->drawPass());
+    EXPECT_EQ(look.lit, c.lit) << c.shader << " " << int(m->drawPass());
   }
 }
 
@@ -61,7 +61,7 @@ TEST(SurfaceLook, ColoursTexturesAndCutOffComeFromTheMaterial) {
   diffuse->setMainTexture(grain);
   diffuse->setMainTextureScale(Vec2(2, 3));
   diffuse->setMainTextureOffset(Vec2(0.25f, 0.5f));
-  auto look = detail::surfaceLook(diffuse->snapshot(), diffuse->pass());
+  auto look = detail::surfaceLook(diffuse->snapshot(), diffuse->drawPass());
   EXPECT_EQ(look.color, Color(0.2f, 0.4f, 0.6f, 1));
   EXPECT_EQ(look.texture, grain);
   EXPECT_EQ(look.uvScale, Vec2(2, 3));
@@ -69,14 +69,14 @@ TEST(SurfaceLook, ColoursTexturesAndCutOffComeFromTheMaterial) {
 
   // A tint's neutral value is grey: 0.5 shows the texture as it is.
   auto glow = Material::create(Shader::find(engine, "Sprite/Additive"));
-  EXPECT_EQ(detail::surfaceLook(glow->snapshot(), glow->pass()).color, Color(1.0f));
+  EXPECT_EQ(detail::surfaceLook(glow->snapshot(), glow->drawPass()).color, Color(1.0f));
   glow->setColor("_TintColor", Color(0.25f, 0.5f, 1, 0.5f));
-  EXPECT_EQ(detail::surfaceLook(glow->snapshot(), glow->pass()).color, Color(0.5f, 1, 1, 1));
+  EXPECT_EQ(detail::surfaceLook(glow->snapshot(), glow->drawPass()).color, Color(0.5f, 1, 1, 1));
 
   auto cutout = Material::create(Shader::find(engine, "Surface/Cutout"));
-  EXPECT_FLOAT_EQ(detail::surfaceLook(cutout->snapshot(), cutout->pass()).cutoff, 0.5f);
+  EXPECT_FLOAT_EQ(detail::surfaceLook(cutout->snapshot(), cutout->drawPass()).cutoff, 0.5f);
   cutout->setFloat(kAlphaCutProperty, 0.8f);
-  EXPECT_FLOAT_EQ(detail::surfaceLook(cutout->snapshot(), cutout->pass()).cutoff, 0.8f);
+  EXPECT_FLOAT_EQ(detail::surfaceLook(cutout->snapshot(), cutout->drawPass()).cutoff, 0.8f);
 
   auto none = detail::surfaceLook(MaterialSnapshot{}, DrawPass::Opaque);
   EXPECT_EQ(none.blend, BlendMode::Opaque);
