@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
@@ -12,6 +14,7 @@
 
 namespace platform::detail {
 
+// The one place the back end reaches the engine's modules: to pick up their records.
 RecordedFrame recordedFrame(Engine& engine) {
   RecordedFrame f;
   f.frame = engine.time().frameCount;

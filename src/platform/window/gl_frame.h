@@ -85,7 +85,7 @@ public:
     Color color{1.0f};
   };
 
-  // Internals, defined in gl_frame_parts.h.
+  // Internals; all but Target are defined in gl_frame_parts.h.
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
@@ -100,12 +100,14 @@ public:
   struct TextLine;
 
 private:
-  // ---- the program and the draw call (gl_frame.cpp) ----
-  bool buildProgram();
-  void submit(const Draw& d, unsigned vao, int first, int count, bool indexed);
-  void stream(const Draw& d, const std::vector<Vertex>& triangles);
+  // ---- replaying an image (gl_frame.cpp) ----
   // Replays an image's recorded operations into `target`; `name` is "" for the screen.
   void replay(const std::vector<ImageOp>& ops, const Target& target, const std::string& name);
+
+  // ---- the program and the draw call (gl_program.cpp) ----
+  bool buildProgram();  // false with error_ set
+  void submit(const Draw& d, unsigned vao, int first, int count, bool indexed);
+  void stream(const Draw& d, const std::vector<Vertex>& triangles);  // from a scratch buffer
 
   // ---- GPU caches (gl_cache.cpp) ----
   bool ensureTarget(Target& t, int w, int h);
