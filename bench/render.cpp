@@ -44,7 +44,7 @@ void build(Engine& e, int n, bool hooks) {
   cam->addComponent<Camera>()->isMain = true;
   if (hooks) {
     auto* h = cam->addComponent<BenchCopyHook>();
-    h->material = Material::create(Shader::find(e, "Diffuse"), "bloom");
+    h->material = Material::create(Shader::find(e, "Surface/Lit"), "bloom");
   }
   auto glow = Material::create(Shader::find(e, "Self-Illumin/Diffuse"), "glow");
   int side = 1;

@@ -147,7 +147,7 @@ const LevelCase kLevels[] = {
     {"Level6Buttn", "NewLevel6Save", "Level6Locked", false, "Load6"},
 };
 
-const Json kMaterials = {{"material", {{"White", {{"shader", "Diffuse"}, {"color", {1, 1, 1, 1}}}}}}};
+const Json kMaterials = {{"material", {{"White", {{"shader", "Surface/Lit"}, {"color", {1, 1, 1, 1}}}}}}};
 
 Json quad(const std::string& name, bool rendererOn, Json extra = Json::array()) {
   Json comps = Json::array({Json{{"type", "MeshFilter"}, {"mesh", "Quad"}},

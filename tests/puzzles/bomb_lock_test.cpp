@@ -49,7 +49,7 @@ std::string bombScene() {
   return R"({
   "assets": {
     "sound": {"cut": {"length": 0.1}, "beep": {"length": 0.05}, "fail": {"length": 0.5}, "unlock": {"length": 0.5}},
-    "material": {"Body": {"shader": "Diffuse"}, "Wire": {"shader": "Diffuse"}, "Beeper": {"shader": "Diffuse"}},
+    "material": {"Body": {"shader": "Surface/Lit"}, "Wire": {"shader": "Surface/Lit"}, "Beeper": {"shader": "Surface/Lit"}},
     "clip": {"SnipSnip": {"length": 0.25, "curves": [{"path": "Blade", "property": "rotation.y",
                                                       "keys": [[0, 30], [0.25, 0]]}]}}
   },
@@ -400,7 +400,7 @@ TEST_F(BombWorld, PointingSelectsAWireAndTheCutterGlidesToIt) {
   frame();
   EXPECT_EQ(bomb->selectedWire().get(), a);
   EXPECT_EQ(shaderOf(a), "Self-Illumin/Diffuse");
-  EXPECT_EQ(shaderOf(b), "Diffuse");
+  EXPECT_EQ(shaderOf(b), "Surface/Lit");
   EXPECT_FALSE(a->findChild("IconCut")->activeSelf());
   EXPECT_TRUE(b->findChild("IconCut")->activeSelf());
   seconds(0.3);
@@ -414,7 +414,7 @@ TEST_F(BombWorld, PointingSelectsAWireAndTheCutterGlidesToIt) {
   EXPECT_EQ(bomb->selectedWire().get(), b);
   EXPECT_TRUE(a->findChild("IconCut")->activeSelf());
   EXPECT_FALSE(b->findChild("IconCut")->activeSelf());
-  EXPECT_EQ(shaderOf(a), "Diffuse");
+  EXPECT_EQ(shaderOf(a), "Surface/Lit");
   EXPECT_EQ(shaderOf(b), "Self-Illumin/Diffuse");
 
   // Off every wire the selection stays.

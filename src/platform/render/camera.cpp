@@ -17,10 +17,6 @@ std::vector<std::pair<std::string, CameraClearFlags>> enumValues(CameraClearFlag
           {"Nothing", CameraClearFlags::Nothing}};
 }
 
-std::vector<std::pair<std::string, RenderingPath>> enumValues(RenderingPath*) {
-  return {{"Default", RenderingPath::Default}, {"Forward", RenderingPath::Forward}, {"VertexLit", RenderingPath::VertexLit}};
-}
-
 void Camera::reflect(TypeBuilder<Camera>& t) {
   t.field("main", &Camera::isMain)
       .field("fieldOfView", &Camera::fieldOfView)
@@ -34,7 +30,6 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
       .field("clearFlags", &Camera::clearFlags)
       .field("backgroundColor", &Camera::backgroundColor)
       .field("depthTextureMode", &Camera::depthTextureMode)
-      .field("renderingPath", &Camera::renderingPath)
       .field("targetTexture", &Camera::targetTexture);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/device/screen_space.h"
+#include "platform/render/render_kinds.h"
 #include "platform/render/view_math.h"
 
 namespace platform {
@@ -35,12 +36,6 @@ struct Ray {
   Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
   Vec3 point(float distance) const { return origin + direction * distance; }
 };
-
-enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
-std::vector<std::pair<std::string, CameraClearFlags>> enumValues(CameraClearFlags*);
-
-enum class RenderingPath { Default, Forward, VertexLit };
-std::vector<std::pair<std::string, RenderingPath>> enumValues(RenderingPath*);
 
 // Flags of Camera::depthTextureMode (combine with |).
 enum DepthTextureModeFlags : int {
@@ -67,7 +62,6 @@ public:
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
   int depthTextureMode = kDepthTextureNone;  // DepthTextureModeFlags
-  RenderingPath renderingPath = RenderingPath::Default;
   std::shared_ptr<RenderTexture> targetTexture;  // null: the screen
 
   // ---- matrices ----

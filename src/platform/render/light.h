@@ -6,11 +6,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/render/render_kinds.h"
 
 namespace platform {
-
-enum class LightKind { Directional, Point, Spot };
-std::vector<std::pair<std::string, LightKind>> enumValues(LightKind*);
 
 class Light : public Component {
 public:

@@ -70,7 +70,7 @@ Material::Material(const Material& other)
       dontSave(other.dontSave),
       shader_(other.shader_),
       props_(other.props_),  // shared until either side writes
-      renderQueue_(other.renderQueue_) {}
+      drawPass_(other.drawPass_) {}
 
 std::shared_ptr<Material> Material::create(std::shared_ptr<Shader> shader, std::string name) {
   auto m = std::make_shared<Material>(std::move(shader));
@@ -125,9 +125,9 @@ Vec2 Material::textureScale(std::string_view name) const {
   return p ? p->scale : Vec2(1.0f);
 }
 
-int Material::renderQueue() const {
-  if (renderQueue_ >= 0) return renderQueue_;
-  return shader_ ? shader_->renderQueue() : kQueueGeometry;
+DrawPass Material::drawPass() const {
+  if (drawPass_) return *drawPass_;
+  return shader_ ? shader_->drawPass() : DrawPass::Opaque;
 }
 
 void Material::copyPropertiesFrom(const Material& other) {
@@ -140,7 +140,7 @@ MaterialSnapshot Material::snapshot() const {
   s.shader = shader_;
   s.properties = props_;
   s.materialName = name();
-  s.renderQueue = renderQueue();
+  s.drawPass = drawPass();
   return s;
 }
 

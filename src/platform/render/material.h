@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,7 @@ struct MaterialSnapshot {
   std::shared_ptr<const Shader> shader;
   std::shared_ptr<const PropertyBlock> properties;
   std::string materialName;
-  int renderQueue = kQueueGeometry;
+  DrawPass drawPass = DrawPass::Opaque;
 
   bool valid() const { return properties != nullptr; }
   std::string shaderName() const { return shader ? shader->name() : std::string(); }
@@ -71,7 +72,7 @@ public:
   static constexpr const char* kAssetKind = "material";
 
   explicit Material(std::shared_ptr<Shader> shader = nullptr);
-  // A copy: same shader, properties, queue and name.
+  // A copy: same shader, properties, draw pass and name.
   Material(const Material& other);
   Material& operator=(const Material&) = delete;
 
@@ -116,10 +117,11 @@ public:
   Vec2 mainTextureScale() const { return textureScale(kMainTexture); }
   void setMainTextureScale(Vec2 s) { setTextureScale(kMainTexture, s); }
 
-  // ---- queue and bookkeeping ----
-  // The material's own queue, or the shader's when never set (or set to -1).
-  int renderQueue() const;
-  void setRenderQueue(int q) { renderQueue_ = q; }
+  // ---- draw pass and bookkeeping ----
+  // The material's own draw pass, or its shader's until one is set (and after resetDrawPass).
+  DrawPass drawPass() const;
+  void setDrawPass(DrawPass p) { drawPass_ = p; }
+  void resetDrawPass() { drawPass_.reset(); }
   // Made at run time and never written back to content (effects' private materials).
   bool dontSave = false;
 
@@ -133,7 +135,7 @@ private:
   PropertyBlock& mut();
   std::shared_ptr<Shader> shader_;
   std::shared_ptr<PropertyBlock> props_;
-  int renderQueue_ = -1;
+  std::optional<DrawPass> drawPass_;
   uint64_t version_ = 0;
 };
 

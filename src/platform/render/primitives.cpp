@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render_assets.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/assets.h"
 
@@ -203,9 +204,9 @@ std::shared_ptr<Mesh> primitiveMesh(Engine& engine, PrimitiveKind k) {
 
 std::shared_ptr<Material> defaultMaterial(Engine& engine) {
   std::string error;
-  auto m = std::dynamic_pointer_cast<Material>(engine.assets().find(Material::kAssetKind, "Default-Diffuse", &error));
+  auto m = std::dynamic_pointer_cast<Material>(engine.assets().find(Material::kAssetKind, kPlainMaterial, &error));
   if (!m) {
-    m = Material::create(Shader::find(engine, "Diffuse"), "Default-Diffuse");
+    m = Material::create(Shader::find(engine, kLitShader), kPlainMaterial);
     engine.assets().add(Material::kAssetKind, m);
   }
   return m;

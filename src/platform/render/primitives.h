@@ -21,7 +21,7 @@ const char* primitiveName(PrimitiveKind k);  // "Cube", "Sphere", ...
 std::shared_ptr<Mesh> makePrimitiveMesh(PrimitiveKind k);
 // The shared mesh asset of that kind (the "mesh" asset named after the kind).
 std::shared_ptr<Mesh> primitiveMesh(Engine& engine, PrimitiveKind k);
-// The material new primitives get: "Default-Diffuse", white with the "Diffuse" shader.
+// The material new primitives get: "Plain Surface", white with the "Surface/Lit" shader.
 std::shared_ptr<Material> defaultMaterial(Engine& engine);
 
 // An active object named after the kind ("Cube"), at the origin (under `parent` if given),

@@ -7,6 +7,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/particles.h"
 #include "platform/render/primitives.h"
+#include "platform/render/render_assets.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"

@@ -86,6 +86,18 @@ std::shared_ptr<Texture> findTexture(Engine& e, const std::string& name) {
   return nullptr;
 }
 
+// The "drawPass" entry of a shader or material description.
+bool readDrawPass(const Json& j, DrawPass& pass, std::string& error) {
+  if (j.is_string())
+    for (auto& [name, p] : enumValues(static_cast<DrawPass*>(nullptr)))
+      if (name == j.get<std::string>()) {
+        pass = p;
+        return true;
+      }
+  error = "drawPass: unknown draw pass " + j.dump() + " (Background, Opaque, Cutout, Blended or Overlay)";
+  return false;
+}
+
 bool parseKind(const std::string& s, ShaderPropertyKind& k) {
   if (s == "color") k = ShaderPropertyKind::Color;
   else if (s == "float") k = ShaderPropertyKind::Float;
@@ -127,7 +139,11 @@ std::shared_ptr<Asset> loadShader(Engine&, const std::string& name, const Json& 
     }
   }
   s->setPassCount(desc.value("passes", 1));
-  if (desc.contains("queue")) s->setRenderQueue(desc["queue"].get<int>());
+  if (desc.contains("drawPass")) {
+    DrawPass pass;
+    if (!readDrawPass(desc["drawPass"], pass, error)) return nullptr;
+    s->setDrawPass(pass);
+  }
   s->setLod(desc.value("lod", 100));
   s->setSupported(desc.value("supported", true));
   if (desc.contains("tags"))
@@ -198,7 +214,11 @@ std::shared_ptr<Asset> loadMaterial(Engine& e, const std::string& name, const Js
   if (desc.contains("textures"))
     for (auto it = desc["textures"].begin(); it != desc["textures"].end(); ++it)
       if (!textureRef(it.key(), it.value())) return nullptr;
-  if (desc.contains("renderQueue")) m->setRenderQueue(desc["renderQueue"].get<int>());
+  if (desc.contains("drawPass")) {
+    DrawPass pass;
+    if (!readDrawPass(desc["drawPass"], pass, error)) return nullptr;
+    m->setDrawPass(pass);
+  }
   return m;
 }
 
@@ -361,11 +381,11 @@ AssetRegistry::Loader guarded(Fn fn) {
   };
 }
 
-void addShader(Engine& e, const std::string& name, int queue, std::vector<ShaderProperty> props,
+void addShader(Engine& e, const std::string& name, DrawPass pass, std::vector<ShaderProperty> props,
                std::string renderType = "Opaque", int lod = 100) {
   auto s = std::make_shared<Shader>(name);
   for (auto& p : props) s->declare(p.name, p.kind, p.defaultValue);
-  s->setRenderQueue(queue);
+  s->setDrawPass(pass);
   s->setTag("RenderType", renderType);
   s->setLod(lod);
   e.assets().add(Shader::kAssetKind, s);
@@ -386,18 +406,20 @@ void registerRenderAssets(Engine& e) {
   const ShaderProperty color{kMainColor, ShaderPropertyKind::Color, Vec4(1.0f)};
   const ShaderProperty mainTex{kMainTexture, ShaderPropertyKind::Texture, Vec4(0.0f)};
   const ShaderProperty tint{"_TintColor", ShaderPropertyKind::Color, Vec4(0.5f)};
-  addShader(e, "Diffuse", kQueueGeometry, {color, mainTex});
-  addShader(e, "VertexLit", kQueueGeometry, {color, mainTex});
-  addShader(e, "Unlit/Texture", kQueueGeometry, {mainTex});
-  addShader(e, "Self-Illumin/Diffuse", kQueueGeometry,
-            {color, mainTex, {"_Illum", ShaderPropertyKind::Texture, Vec4(0.0f)}, {"_EmissionLM", ShaderPropertyKind::Float, Vec4(0.0f)}},
+  // Our own surfaces, sprites and glyphs, plus the two the game looks up by name
+  // ("Transparent/Diffuse" for decals, "Self-Illumin/Diffuse" for highlights).
+  addShader(e, kLitShader, DrawPass::Opaque, {color, mainTex});
+  addShader(e, "Surface/Lit Fast", DrawPass::Opaque, {color, mainTex});
+  addShader(e, "Surface/Unlit", DrawPass::Opaque, {mainTex});
+  addShader(e, "Surface/Cutout", DrawPass::Cutout,
+            {color, mainTex, {kAlphaCutProperty, ShaderPropertyKind::Float, Vec4(0.5f, 0, 0, 0)}}, "TransparentCutout", 200);
+  addShader(e, "Self-Illumin/Diffuse", DrawPass::Opaque,
+            {color, mainTex, {"_GlowMask", ShaderPropertyKind::Texture, Vec4(0.0f)}, {kGlowProperty, ShaderPropertyKind::Float, Vec4(0.0f)}},
             "Opaque", 200);
-  addShader(e, "Transparent/Diffuse", kQueueTransparent, {color, mainTex}, "Transparent", 200);
-  addShader(e, "Transparent/Cutout/Diffuse", kQueueAlphaTest,
-            {color, mainTex, {"_Cutoff", ShaderPropertyKind::Float, Vec4(0.5f, 0, 0, 0)}}, "TransparentCutout", 200);
-  addShader(e, "Particles/Additive", kQueueTransparent, {tint, mainTex}, "Transparent");
-  addShader(e, "Particles/Alpha Blended", kQueueTransparent, {tint, mainTex}, "Transparent");
-  addShader(e, "GUI/Text Shader", kQueueTransparent, {color, mainTex}, "Transparent");
+  addShader(e, "Transparent/Diffuse", DrawPass::Blended, {color, mainTex}, "Transparent", 200);
+  addShader(e, "Sprite/Additive", DrawPass::Blended, {tint, mainTex}, "Transparent");
+  addShader(e, "Sprite/Blended", DrawPass::Blended, {tint, mainTex}, "Transparent");
+  addShader(e, kTextShader, DrawPass::Blended, {color, mainTex}, "Transparent");
 
   for (auto [name, c] : {std::pair{"white", Color(1.0f)}, std::pair{"black", Color(0, 0, 0, 1)},
                          std::pair{"gray", Color(0.5f, 0.5f, 0.5f, 1)}, std::pair{"clear", Color(0.0f)}})
@@ -407,10 +429,10 @@ void registerRenderAssets(Engine& e) {
                  PrimitiveKind::Plane, PrimitiveKind::Quad})
     a.add(Mesh::kAssetKind, makePrimitiveMesh(k));
 
-  a.add(Material::kAssetKind, Material::create(Shader::find(e, "Diffuse"), "Default-Diffuse"));
+  a.add(Material::kAssetKind, Material::create(Shader::find(e, kLitShader), kPlainMaterial));
   auto font = std::make_shared<Font>();
   font->setName("Default");
-  font->material = Material::create(Shader::find(e, "GUI/Text Shader"), "Font Material");
+  font->material = Material::create(Shader::find(e, kTextShader), kTextInkMaterial);
   a.add(Font::kAssetKind, font);
 }
 

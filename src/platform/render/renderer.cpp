@@ -14,6 +14,21 @@ namespace {
 
 bool onMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
 
+// A text component's layout as its record keeps it (a missing font lays out as the
+// default one would).
+TextLayout textLayoutOf(const Font* font, int fontSize, float lineSpacing, TextAnchor anchor, TextAlignment alignment) {
+  static const Font kFallback;
+  const Font& f = font ? *font : kFallback;
+  TextLayout l;
+  l.fontPixels = fontSize > 0 ? fontSize : f.size;
+  l.advance = f.advance;
+  l.lineHeight = f.lineHeight;
+  l.lineSpacing = lineSpacing;
+  l.anchor = anchor;
+  l.alignment = alignment;
+  return l;
+}
+
 // Handles of an object's components that override `moment` (a handler may add or
 // remove components while we walk).
 std::vector<ComponentHandle> componentsWith(const SceneObject& o, uint32_t moment) {
@@ -162,6 +177,7 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
   rec.projection = camera.projectionMatrix();
   rec.position = camera.object().position();
   rec.pixelRect = camera.pixelRect();
+  rec.target = camera.targetTexture;
   rec.targetName = camera.targetTexture ? camera.targetTexture->name() : std::string();
   rec.clearFlags = camera.clearFlags;
   rec.backgroundColor = camera.backgroundColor;
@@ -250,8 +266,7 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
       o.kind = OverlayRecord::Kind::Text;
       o.screenRect = t->screenRect(tw, th);
       o.text = t->text;
-      o.anchor = t->anchor;
-      o.font = t->font;
+      o.textLayout = textLayoutOf(t->font.get(), t->fontSize, t->lineSpacing, t->anchor, t->alignment);
       auto m = t->material ? t->material : (t->font ? t->font->material : nullptr);
       if (m) o.material = m->snapshot();
       o.color = t->color;
@@ -306,7 +321,7 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
         d.mesh = mesh;
         d.submesh = std::min<int>(static_cast<int>(i), subs - 1);
         d.material = snap(mr->materials[i]);
-        d.queue = d.material.renderQueue;
+        d.drawPass = d.material.drawPass;
         rec.draws.push_back(std::move(d));
       }
     } else if (auto* lr = as<LineRenderer>(r)) {
@@ -316,23 +331,29 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
       d.points = lr->worldPositions();
       d.startWidth = lr->startWidth;
       d.endWidth = lr->endWidth;
+      d.startColor = lr->startColor;
+      d.endColor = lr->endColor;
       d.material = snap(lr->materials[0]);
-      d.queue = d.material.renderQueue;
+      d.drawPass = d.material.drawPass;
       rec.draws.push_back(std::move(d));
     } else if (auto* tm = as<TextMesh>(r)) {
       DrawRecord d = std::move(base);
       d.kind = DrawRecord::Kind::Text;
       d.text = tm->text;
+      d.textLayout = textLayoutOf(tm->font.get(), tm->fontSize, tm->lineSpacing, tm->anchor, tm->alignment);
+      d.metresPerPixel = tm->characterSize / 10.0f;
+      d.textSize = tm->sizeInMetres();
+      d.color = tm->color;
       auto m = !tm->materials.empty() && tm->materials[0] ? tm->materials[0] : (tm->font ? tm->font->material : nullptr);
       if (m) d.material = snap(m);
-      d.queue = m ? d.material.renderQueue : kQueueTransparent;
+      d.drawPass = m ? d.material.drawPass : DrawPass::Blended;
       rec.draws.push_back(std::move(d));
     }
   }
 
   // Particles: drawn wherever they are while alive; they are not culled here.
-  auto particleDraw = [&](Component* c, int count, const std::shared_ptr<Material>& m) {
-    if (count == 0 || !c->object().activeInHierarchy() || !onMask(camera.cullingMask, c->object().layer())) return;
+  auto particleDraw = [&](Component* c, const std::vector<Particle>& particles, const std::shared_ptr<Material>& m) {
+    if (particles.empty() || !c->object().activeInHierarchy() || !onMask(camera.cullingMask, c->object().layer())) return;
     DrawRecord d;
     d.kind = DrawRecord::Kind::Particles;
     d.renderer = ComponentHandle(c);
@@ -340,33 +361,34 @@ void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<
     d.objectName = c->object().name();
     d.layer = c->object().layer();
     d.localToWorld = c->object().localToWorld();
-    d.particleCount = count;
+    d.particles.reserve(particles.size());
+    for (const Particle& p : particles) d.particles.push_back(SpriteRecord{p.position, p.size, p.color});
     if (m) d.material = snap(m);
-    d.queue = m ? d.material.renderQueue : kQueueTransparent;
+    d.drawPass = m ? d.material.drawPass : DrawPass::Blended;
     d.distance = glm::length(c->object().position() - eye);
     rec.draws.push_back(std::move(d));
   };
   if (!replacement) {
     for (auto h : systems_)
-      if (auto* p = as<ParticleSystem>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particleCount(), p->material);
+      if (auto* p = as<ParticleSystem>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particles(), p->material);
     for (auto h : emitters_)
-      if (auto* p = as<ParticleEmitter>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particleCount(), p->material);
+      if (auto* p = as<ParticleEmitter>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particles(), p->material);
   }
 
-  // Opaque front to back, transparent back to front, each within its queue. Sorting keys
-  // and moving each record once is cheaper than sorting the records themselves.
+  // Pass by pass, each near to far or far to near. Sorting keys and moving each record
+  // once is cheaper than sorting the records themselves.
   struct Key {
-    int queue;
+    DrawPass pass;
     float distance;
     size_t index;
   };
   std::vector<Key> keys;
   keys.reserve(rec.draws.size());
-  for (size_t i = 0; i < rec.draws.size(); ++i) keys.push_back({rec.draws[i].queue, rec.draws[i].distance, i});
+  for (size_t i = 0; i < rec.draws.size(); ++i) keys.push_back({rec.draws[i].drawPass, rec.draws[i].distance, i});
   std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.queue <= kQueueOpaqueLast) return a.distance < b.distance;
-    return a.distance > b.distance;
+    if (a.pass != b.pass) return a.pass < b.pass;
+    if (drawsFarToNear(a.pass)) return a.distance > b.distance;
+    return a.distance < b.distance;
   });
   std::vector<DrawRecord>& sorted = sortScratch_;
   sorted.clear();

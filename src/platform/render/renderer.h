@@ -13,8 +13,8 @@
 // included) hear onHidden. Particles advance in the after-frame phase.
 //
 // The headless back end keeps everything: frames() lists this frame's camera renders with
-// their draws, lights and screen elements; render textures keep the operations drawn into
-// them (texture.h). The OpenGL back end will present the same records.
+// their draws, lights and screen elements (frame_record.h); render textures keep the
+// operations drawn into them (texture.h). The OpenGL back end presents the same records.
 
 #include <array>
 #include <memory>
@@ -24,6 +24,7 @@
 #include "platform/core/engine.h"
 #include "platform/device/screen_space.h"
 #include "platform/render/camera.h"
+#include "platform/render/frame_record.h"
 #include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -35,79 +36,6 @@ namespace platform {
 class RendererComponent;
 class ParticleSystem;
 class ParticleEmitter;
-
-// What one renderer drew in one camera.
-struct DrawRecord {
-  enum class Kind { Mesh, Line, Text, Particles };
-  Kind kind = Kind::Mesh;
-  ComponentHandle renderer;  // the renderer (or particle component)
-  ObjectRef object;
-  std::string objectName;
-  int layer = 0;
-  Mat4 localToWorld{1.0f};
-  Bounds worldBounds;
-  std::shared_ptr<const Mesh> mesh;  // Mesh
-  int submesh = 0;                   // Mesh
-  MaterialSnapshot material;         // as it was after the will-render calls
-  int queue = kQueueGeometry;
-  float distance = 0;                // from the camera to the bounds' centre
-  std::vector<Vec3> points;          // Line: world positions
-  float startWidth = 0, endWidth = 0;  // Line
-  std::string text;                  // Text
-  int particleCount = 0;             // Particles
-};
-
-struct LightRecord {
-  ComponentHandle light;
-  std::string objectName;
-  LightKind kind = LightKind::Point;
-  Vec3 position{0.0f};
-  Vec3 direction{0.0f, 0.0f, 1.0f};
-  Color color{1.0f};
-  float intensity = 1, range = 10, spotAngle = 30;
-};
-
-// A screen element drawn over one camera's image.
-struct OverlayRecord {
-  enum class Kind { Text, Texture };
-  Kind kind = Kind::Text;
-  ComponentHandle element;
-  std::string objectName;
-  int layer = 0;
-  float order = 0;               // the object's z: higher draws later (on top)
-  Rect screenRect;               // pixels, bottom-left origin
-  std::string text;              // Text
-  TextAnchor anchor = TextAnchor::UpperLeft;
-  std::shared_ptr<const Font> font;
-  MaterialSnapshot material;
-  Color color{1.0f};
-  std::shared_ptr<const Texture> texture;  // Texture
-};
-
-// One camera's render.
-struct CameraRender {
-  ComponentHandle camera;
-  std::string cameraName;   // the camera's object's name
-  int64_t frame = 0;
-  bool onRequest = false;   // Camera::render() rather than the frame's render phase
-  Mat4 worldToCamera{1.0f};
-  Mat4 projection{1.0f};
-  Vec3 position{0.0f};
-  Rect pixelRect;
-  std::string targetName;   // "" for the screen
-  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-  Color backgroundColor{0.0f};
-  uint32_t cullingMask = 0;
-  int depthTextureMode = 0;
-  bool invertCulling = false;
-  std::string replacementShader;  // "" without
-  std::string replacementTag;
-  std::vector<DrawRecord> draws;  // in drawing order: opaque front to back, then
-                                  // transparent back to front
-  std::vector<LightRecord> lights;
-  std::vector<OverlayRecord> overlays;  // in drawing order
-  std::vector<std::string> hooks;       // type names of the render-image hooks, as run
-};
 
 // What the device can do; tests switch features off to see effects give up.
 struct RenderCaps {

@@ -6,6 +6,14 @@
 
 namespace platform {
 
+std::vector<std::pair<std::string, DrawPass>> enumValues(DrawPass*) {
+  return {{"Background", DrawPass::Background},
+          {"Opaque", DrawPass::Opaque},
+          {"Cutout", DrawPass::Cutout},
+          {"Blended", DrawPass::Blended},
+          {"Overlay", DrawPass::Overlay}};
+}
+
 Shader::Shader(std::string name) { setName(std::move(name)); }
 
 void Shader::declare(std::string name, ShaderPropertyKind kind, Vec4 defaultValue) {

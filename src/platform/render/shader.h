@@ -2,7 +2,7 @@
 // Shaders are named assets (kind "shader"), looked up by the names the game uses
 // ("Transparent/Diffuse", "Hidden/MobileBloom"). The headless back end never compiles
 // anything: a shader here is its declaration — properties with defaults, pass count,
-// render queue, tags, detail level and whether the device can run it — which is what the
+// draw pass, tags, detail level and whether the device can run it — which is what the
 // game asks of it and what the OpenGL back end will pair with real programs.
 
 #include <climits>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -27,14 +28,12 @@ struct ShaderProperty {
   Vec4 defaultValue{0.0f};  // colour, vector; a float default is x
 };
 
-// Render queues: draws are ordered by queue; up to kQueueOpaqueLast they are opaque
-// (front to back), above it transparent (back to front).
-inline constexpr int kQueueBackground = 1000;
-inline constexpr int kQueueGeometry = 2000;
-inline constexpr int kQueueAlphaTest = 2450;
-inline constexpr int kQueueOpaqueLast = 2500;  // queues above this draw back to front
-inline constexpr int kQueueTransparent = 3000;
-inline constexpr int kQueueOverlay = 4000;
+// The passes of a camera's draw, in drawing order. Background, opaque and cut-out draws go
+// near to far, so near surfaces hide far ones before the far ones are shaded; blended and
+// overlay draws go far to near, so each mixes with what is already behind it.
+enum class DrawPass { Background, Opaque, Cutout, Blended, Overlay };
+std::vector<std::pair<std::string, DrawPass>> enumValues(DrawPass*);  // "Background", ...
+inline bool drawsFarToNear(DrawPass p) { return p >= DrawPass::Blended; }
 
 inline constexpr int kUnlimitedLOD = INT_MAX;
 
@@ -55,8 +54,9 @@ public:
 
   int passCount() const { return passCount_; }  // >= 1
   void setPassCount(int n) { passCount_ = n < 1 ? 1 : n; }
-  int renderQueue() const { return renderQueue_; }
-  void setRenderQueue(int q) { renderQueue_ = q; }
+  // The draw pass its materials draw in unless a material picks its own.
+  DrawPass drawPass() const { return drawPass_; }
+  void setDrawPass(DrawPass p) { drawPass_ = p; }
 
   // The detail level this shader needs; it falls back when above the active cap
   // (min(maximumLOD, the global maximum)).
@@ -65,7 +65,7 @@ public:
   int maximumLOD() const { return maximumLOD_; }
   void setMaximumLOD(int lod) { maximumLOD_ = lod; }
 
-  // Tags ("RenderType", "Queue", replacement tags such as "Reflection"); "" when absent.
+  // Tags ("RenderType", replacement tags such as "Reflection"); "" when absent.
   std::string tag(std::string_view key) const;
   void setTag(std::string key, std::string value) { tags_[std::move(key)] = std::move(value); }
   const std::map<std::string, std::string, std::less<>>& tags() const { return tags_; }
@@ -87,7 +87,7 @@ private:
   std::map<std::string, std::string, std::less<>> tags_;
   bool supported_ = true;
   int passCount_ = 1;
-  int renderQueue_ = kQueueGeometry;
+  DrawPass drawPass_ = DrawPass::Opaque;
   int lod_ = 100;
   int maximumLOD_ = kUnlimitedLOD;
 };

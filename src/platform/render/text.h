@@ -12,6 +12,7 @@
 #include "platform/device/screen_space.h"
 #include "platform/core/text_anchor.h"
 #include "platform/render/material.h"
+#include "platform/render/render_kinds.h"
 #include "platform/render/renderers.h"
 #include "platform/render/texture.h"
 #include "platform/scene/assets.h"
@@ -30,14 +31,6 @@ public:
   // Characters are UTF-8 code points, each `advance` wide.
   Vec2 measure(const std::string& text, int fontSize = 0) const;
 };
-
-// TextAnchor: platform/core/text_anchor.h (shared with the GUI).
-std::vector<std::pair<std::string, TextAnchor>> enumValues(TextAnchor*);
-enum class TextAlignment { Left, Center, Right };
-std::vector<std::pair<std::string, TextAlignment>> enumValues(TextAlignment*);
-
-// Where the anchor point sits inside a box of `size`: (0, 0) bottom left .. (1, 1) top right.
-Vec2 anchorPivot(TextAnchor a);
 
 // Text drawn in the world at its object's pose.
 class TextMesh : public RendererComponent {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <numeric>
 
-#include "platform/render/camera.h"
+#include "platform/render/render_assets.h"
 
 namespace platform::detail {
 
@@ -25,16 +25,15 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-SurfaceLook surfaceLook(const MaterialSnapshot& m, int queue) {
+SurfaceLook surfaceLook(const MaterialSnapshot& m, DrawPass pass) {
   SurfaceLook look;
   if (!m.valid()) return look;
   const std::string shader = m.shaderName();
   if (containsWord(shader, "additive") || containsWord(shader, "glow")) look.blend = BlendMode::Additive;
-  else if (containsWord(shader, "cutout") || (queue >= kQueueAlphaTest && queue <= kQueueOpaqueLast))
-    look.blend = BlendMode::Cutout;
-  else if (queue > kQueueOpaqueLast || containsWord(shader, "transparent")) look.blend = BlendMode::AlphaBlend;
+  else if (containsWord(shader, "cutout") || pass == DrawPass::Cutout) look.blend = BlendMode::Cutout;
+  else if (drawsFarToNear(pass) || containsWord(shader, "transparent")) look.blend = BlendMode::AlphaBlend;
 
-  for (const char* word : {"unlit", "particles", "gui", "text", "hidden", "skybox"})
+  for (const char* word : {"unlit", "sprite", "text", "hidden", "skybox"})
     if (containsWord(shader, word)) look.lit = false;
   if (look.blend == BlendMode::Additive) look.lit = false;
 
@@ -43,8 +42,8 @@ SurfaceLook surfaceLook(const MaterialSnapshot& m, int queue) {
   look.texture = m.texture(kMainTexture);
   look.uvScale = m.textureScale(kMainTexture);
   look.uvOffset = m.textureOffset(kMainTexture);
-  if (look.blend == BlendMode::Cutout) look.cutoff = m.has("_Cutoff") ? m.getFloat("_Cutoff") : 0.5f;
-  for (const char* name : {"_SelfIllumination", "_SelfIllumStrength", "_EmissionLM"})
+  if (look.blend == BlendMode::Cutout) look.cutoff = m.has(kAlphaCutProperty) ? m.getFloat(kAlphaCutProperty) : 0.5f;
+  for (const char* name : {"_SelfIllumination", "_SelfIllumStrength", kGlowProperty})
     if (m.has(name)) look.emission = std::max(look.emission, std::clamp(m.getFloat(name), 0.0f, 1.0f));
   if (containsWord(shader, "self-illumin")) look.emission = std::max(look.emission, 0.35f);
   return look;
@@ -91,8 +90,7 @@ std::vector<ImageStep> planImage(const std::vector<ImageOp>& ops, const std::vec
     if (first && areaOf(*first) != whole) {
       for (size_t i = 0; i < ops[1].sceneIndex && i < frames.size(); ++i) {
         const CameraRender& r = frames[i];
-        if (!r.targetName.empty()) continue;
-        if (auto* cam = as<Camera>(r.camera.get()); cam && cam->targetTexture) continue;
+        if (!r.targetName.empty() || r.target) continue;
         clearFor(r, areaOf(r));
         ImageStep scene;
         scene.kind = ImageStep::Kind::Scene;

@@ -10,7 +10,7 @@
 
 #include "platform/core/math.h"
 #include "platform/device/screen_space.h"
-#include "platform/render/renderer.h"
+#include "platform/render/frame_record.h"
 
 namespace platform::detail {
 
@@ -34,12 +34,13 @@ struct SurfaceLook {
   float emission = 0.0f;      // 0..1 of the surface colour shown regardless of light
 };
 
-// From the material snapshot and the draw's queue. The blend follows the shader name
-// ("Additive" or "Glow" add; "Cutout" or the alpha-test queue cut) and the queue (above the
-// opaque range blends by alpha). Unlit: shaders named "Unlit", "Particles", "GUI", "Text",
-// "Hidden" or "Skybox". The colour is "_Color", else twice "_TintColor" (its neutral value is
-// grey), else white. An invalid snapshot gives a lit white opaque surface.
-SurfaceLook surfaceLook(const MaterialSnapshot& material, int queue);
+// From the material snapshot and the draw's pass. The blend follows the shader name
+// ("Additive" or "Glow" add; "Cutout" cuts; "Transparent" blends by alpha) and the pass (the
+// cut-out pass cuts, the blended and overlay passes blend by alpha). Unlit: shaders named
+// "Unlit", "Sprite", "Text", "Hidden" or "Skybox". The colour is "_Color", else twice
+// "_TintColor" (its neutral value is grey), else white. An invalid snapshot gives a lit
+// white opaque surface.
+SurfaceLook surfaceLook(const MaterialSnapshot& material, DrawPass pass);
 
 // ---- replaying an image ------------------------------------------------------------------
 
@@ -52,7 +53,7 @@ struct ImageStep {
   bool clearColor = true;       // Clear
   bool clearDepth = true;       // Clear
   Color color{0.0f};            // Clear
-  size_t sceneIndex = 0;        // Scene: index into Renderer::frames()
+  size_t sceneIndex = 0;        // Scene: index into the frame's camera renders
   const ImageOp* op = nullptr;  // Blit, Quads
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Draws what a frame recorded into an OpenGL image: the screen's recorded operations (camera
 // clears and scenes, the render-image chain's full-image draws and immediate quads, with
-// render textures replayed on demand), then the GUI's draw list on top.
+// render textures replayed on demand), then the GUI's draw list on top. It reads the
+// records only (frame_record.h, texture.h, the GUI's draw list), never a component.
 //
 // What the pictures show: meshes in their material's main colour and texture (offset and
 // scale included) lit by the camera's recorded lights, cut-out, alpha-blended and additive
@@ -29,17 +30,31 @@
 namespace platform {
 class Engine;
 class Mesh;
-class Renderer;
 class RenderTexture;
 class Texture;
 struct CameraRender;
+struct DrawRecord;
+struct GuiDrawCommand;
 struct ImageOp;
+struct OverlayRecord;
 }  // namespace platform
 
 namespace platform::detail {
 
 class GlyphAtlas;
 class TrueTypeFont;
+
+// What one frame recorded, as this back end draws it: nothing but these records (and the
+// assets they hold: meshes, textures, fonts' measures) is read.
+struct RecordedFrame {
+  int64_t frame = 0;                                   // the frame's number
+  const std::vector<CameraRender>* renders = nullptr;  // this frame's camera renders
+  const RenderTexture* screen = nullptr;               // the screen's recorded operations
+  const std::vector<GuiDrawCommand>* gui = nullptr;    // the GUI pass's draw list
+};
+
+// The records `engine` keeps of the frame it has just run (its Renderer and Gui modules').
+RecordedFrame recordedFrame(Engine& engine);
 
 class GlFrameRenderer {
 public:
@@ -54,6 +69,8 @@ public:
 
   // Draws the frame `engine` has just run into the frame image, width x height pixels.
   void drawFrame(Engine& engine, int width, int height);
+  // The same from the records alone. A missing text font is reported once through `warning`.
+  void drawFrame(const RecordedFrame& frame, int width, int height, std::string* warning = nullptr);
 
   unsigned frameFramebuffer() const { return frame_.fbo; }
   int frameWidth() const { return frame_.w; }
@@ -68,7 +85,7 @@ public:
     Color color{1.0f};
   };
 
-private:
+  // Internals; all but Target are defined in gl_frame_parts.h.
   struct Target {
     unsigned fbo = 0, color = 0, depth = 0;
     int w = 0, h = 0;
@@ -76,24 +93,44 @@ private:
   struct MeshEntry;
   struct TextureEntry;
   struct ImageEntry;
+  struct AtlasEntry;
   struct LightSet;
   struct Draw;
-  struct AtlasEntry;
+  struct ScenePass;
   struct TextLine;
 
+private:
+  // ---- replaying an image (gl_frame.cpp) ----
+  // Replays an image's recorded operations into `target`; `name` is "" for the screen.
+  void replay(const std::vector<ImageOp>& ops, const Target& target, const std::string& name);
+
+  // ---- the program and the draw call (gl_program.cpp) ----
+  bool buildProgram();  // false with error_ set
+  void submit(const Draw& d, unsigned vao, int first, int count, bool indexed);
+  void stream(const Draw& d, const std::vector<Vertex>& triangles);  // from a scratch buffer
+
+  // ---- GPU caches (gl_cache.cpp) ----
   bool ensureTarget(Target& t, int w, int h);
   void destroyTarget(Target& t);
   void bindTarget(const Target& t);
-
-  void replay(const std::vector<ImageOp>& ops, const Target& target, const std::string& name);
-  void drawScene(const CameraRender& rec, const Rect& area, const Target& target);
-  void drawGui(Engine& engine);
-
   unsigned textureId(const std::shared_ptr<const Texture>& t);
-  unsigned imageOf(const RenderTexture& rt);
+  unsigned imageOf(const RenderTexture& rt);  // replays it once per frame
   MeshEntry* meshEntry(const std::shared_ptr<const Mesh>& mesh);
   unsigned atlasTexture(const std::shared_ptr<const GlyphAtlas>& atlas, bool mipmapped);
+  void prune();  // drops what went unused for a while
+  void destroyCaches();
 
+  // ---- the scene pass: one camera render (gl_scene.cpp) ----
+  void drawScene(const CameraRender& rec, const Rect& area, const Target& target);
+  void bindSceneArea(const ScenePass& scene);
+  void drawMesh(const ScenePass& scene, const DrawRecord& rd);
+  void drawLine(const ScenePass& scene, const DrawRecord& rd);
+  void drawParticles(const ScenePass& scene, const DrawRecord& rd);
+  void drawScreenPicture(const ScenePass& scene, const OverlayRecord& o);
+
+  // ---- text (gl_text.cpp) ----
+  void drawWorldText(const ScenePass& scene, const DrawRecord& rd);
+  void drawScreenText(const ScenePass& scene, const OverlayRecord& o);
   // Triangles for lines of text. Each line's box starts at its top-left corner in a y-down
   // space that `place` maps into the draw's; it is `cell.x` per character wide and `cell.y`
   // tall, and `em` is the font size in those units. With the text font the glyphs come from
@@ -102,9 +139,8 @@ private:
   void textTriangles(Draw& d, const std::vector<TextLine>& lines, Vec2 cell, float em, float alignment, float emPixels,
                      bool inWorld, const std::function<Vec3(Vec2)>& place, std::vector<Vertex>& out);
 
-  void submit(const Draw& d, unsigned vao, int first, int count, bool indexed);
-  void stream(const Draw& d, const std::vector<Vertex>& triangles);
-  void prune();
+  // ---- the GUI's draw list (gl_gui.cpp) ----
+  void drawGui(const std::vector<GuiDrawCommand>& list);
 
   std::string error_;
   unsigned program_ = 0;
@@ -113,8 +149,7 @@ private:
   unsigned softDot_ = 0;  // particles without a picture of their own
   float maxAnisotropy_ = 0;  // 0: no anisotropic filtering
   Target frame_;
-  Engine* engine_ = nullptr;
-  Renderer* renderer_ = nullptr;
+  RecordedFrame recorded_;  // the frame being drawn (empty between frames)
   uint64_t serial_ = 0;
   int imageDepth_ = 0;  // nested render-texture replays
   std::shared_ptr<const TrueTypeFont> font_;  // this frame's text font; empty: the bitmap font

@@ -20,7 +20,7 @@ struct ShaderDatabaseTest : ::testing::Test {
     installRenderer(engine);
     cam = engine.createObject("Main Camera");
     cam->addComponent<Camera>();
-    coverMaterial = Material::create(Shader::find(engine, "Particles/Additive"), "Cover");
+    coverMaterial = Material::create(Shader::find(engine, "Sprite/Additive"), "Cover");
   }
   // A database as a scene would build it: fields first, then creation.
   ShaderDatabase* make(std::vector<std::shared_ptr<Shader>> shaders, bool cook = true,
@@ -102,7 +102,7 @@ TEST_F(ShaderDatabaseTest, AnEmptyShaderListRemovesTheCoverAtStartWithoutFading)
 
 TEST_F(ShaderDatabaseTest, ACoverWithoutTintColourOnlyWarnsAndTheWarmUpStillRuns) {
   LogCapture logs(engine.log());
-  auto plain = Material::create(Shader::find(engine, "Diffuse"), "Plain");
+  auto plain = Material::create(Shader::find(engine, "Surface/Lit"), "Plain");
   auto a = std::make_shared<Shader>("A");
   make({a}, true, plain);
   ASSERT_EQ(logs.count(LogLevel::Warning), 1);

@@ -46,7 +46,7 @@ struct MotorFixture : ::testing::Test {
     floor = engine.createObject("Floor");
     floor->setPosition({0, -0.5f, 0});
     floor->addComponent<BoxCollider>()->setSize({200, 1, 200});
-    auto mat = Material::create(Shader::find(engine, "Diffuse"), "StoneFloor");
+    auto mat = Material::create(Shader::find(engine, "Surface/Lit"), "StoneFloor");
     mat->setMainTexture(stone);
     floor->addComponent<MeshRenderer>()->setSharedMaterial(mat);
     floor->addComponent<GroundSurface>()->surface = 2;

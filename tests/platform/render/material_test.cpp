@@ -24,7 +24,7 @@ struct MaterialFixture : ::testing::Test {
 };
 
 TEST_F(MaterialFixture, EveryPropertyKindReadsBackWhatWasWritten) {
-  auto m = Material::create(Shader::find(engine, "Diffuse"));
+  auto m = Material::create(Shader::find(engine, "Surface/Lit"));
   auto tex = Texture2D::solid(Color(1, 0, 0, 1), 2, 2, "red");
   auto cube = std::make_shared<Cubemap>(8);
   Mat4 corners(0.0f);
@@ -67,7 +67,7 @@ TEST_F(MaterialFixture, UnsetPropertiesFallBackToTheShaderThenToZero) {
   m->setFloat("_Extra", 1);
   EXPECT_TRUE(m->hasProperty("_Extra"));
   // The built-in diffuse shader's main colour is white until set.
-  EXPECT_EQ(Material::create(Shader::find(engine, "Diffuse"))->color(), Color(1.0f));
+  EXPECT_EQ(Material::create(Shader::find(engine, "Surface/Lit"))->color(), Color(1.0f));
 }
 
 TEST_F(MaterialFixture, SnapshotsKeepTheValuesOfTheirMoment) {
@@ -83,17 +83,53 @@ TEST_F(MaterialFixture, SnapshotsKeepTheValuesOfTheirMoment) {
   EXPECT_EQ(first.shaderName(), "Test/Tint");
 }
 
-TEST_F(MaterialFixture, RenderQueueComesFromTheShaderUnlessSet) {
+TEST_F(MaterialFixture, BuiltInShadersDeclareTheirPassAndMainProperties) {
+  struct Case {
+    const char* shader;
+    DrawPass pass;
+    const char* colour;  // the property that tints it
+  } cases[] = {
+      {"Surface/Lit", DrawPass::Opaque, "_Color"},         {"Surface/Lit Fast", DrawPass::Opaque, "_Color"},
+      {"Surface/Cutout", DrawPass::Cutout, "_Color"},      {"Self-Illumin/Diffuse", DrawPass::Opaque, "_Color"},
+      {"Transparent/Diffuse", DrawPass::Blended, "_Color"}, {"Sprite/Additive", DrawPass::Blended, "_TintColor"},
+      {"Sprite/Blended", DrawPass::Blended, "_TintColor"}, {"Text/Glyphs", DrawPass::Blended, "_Color"},
+  };
+  for (const Case& c : cases) {
+    auto s = Shader::find(engine, c.shader);
+    ASSERT_TRUE(s) << c.shader;
+    EXPECT_EQ(s->drawPass(), c.pass) << c.shader;
+    EXPECT_TRUE(s->findProperty(c.colour)) << c.shader;
+    EXPECT_TRUE(s->findProperty(kMainTexture)) << c.shader;
+  }
+  EXPECT_FLOAT_EQ(Material::create(Shader::find(engine, "Surface/Cutout"))->getFloat(kAlphaCutProperty), 0.5f);
+  EXPECT_EQ(Shader::find(engine, "Surface/Unlit")->drawPass(), DrawPass::Opaque);
+
+  auto plain = engine.assets().get<Material>(kPlainMaterial);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->shader()->name(), kLitShader);
+  EXPECT_EQ(plain->color(), Color(1.0f));
+  auto font = engine.assets().get<Font>("Default");
+  ASSERT_TRUE(font && font->material);
+  EXPECT_EQ(font->material->name(), kTextInkMaterial);
+  EXPECT_EQ(font->material->shader()->name(), kTextShader);
+}
+
+TEST_F(MaterialFixture, DrawPassComesFromTheShaderUnlessSet) {
   auto m = Material::create(Shader::find(engine, "Transparent/Diffuse"));
-  EXPECT_EQ(m->renderQueue(), kQueueTransparent);
-  m->setRenderQueue(2100);
-  EXPECT_EQ(m->renderQueue(), 2100);
-  m->setRenderQueue(-1);
-  EXPECT_EQ(m->renderQueue(), kQueueTransparent);
+  EXPECT_EQ(m->drawPass(), DrawPass::Blended);
+  m->setDrawPass(DrawPass::Overlay);
+  EXPECT_EQ(m->drawPass(), DrawPass::Overlay);
+  EXPECT_EQ(Material::copyOf(*m)->drawPass(), DrawPass::Overlay);  // copies keep the choice
+  EXPECT_EQ(m->snapshot().drawPass, DrawPass::Overlay);
+  m->resetDrawPass();
+  EXPECT_EQ(m->drawPass(), DrawPass::Blended);
+  m->shader()->setDrawPass(DrawPass::Cutout);  // followed again once reset
+  EXPECT_EQ(m->drawPass(), DrawPass::Cutout);
+  m->shader()->setDrawPass(DrawPass::Blended);
 }
 
 TEST_F(MaterialFixture, SharedMaterialChangesReachEveryUserAndOwnInstancesStayApart) {
-  auto shared = Material::create(Shader::find(engine, "Diffuse"), "cookShadersCover");
+  auto shared = Material::create(Shader::find(engine, "Surface/Lit"), "cookShadersCover");
   auto make = [&](const char* name) {
     SceneObject* o = createPrimitive(engine, PrimitiveKind::Cube);
     o->setName(name);
@@ -136,12 +172,14 @@ TEST_F(MaterialFixture, LoadsMaterialsShadersAndTexturesFromDescriptions) {
                                      {{"properties", {{"_Bloom", "texture"}, {"_Parameter", {{"type", "vector"}}},
                                                       {"_ColorMix", {{"type", "color"}, {"default", {1, 1, 1, 1}}}}}},
                                       {"passes", 6},
+                                      {"drawPass", "Background"},
                                       {"supported", false},
                                       {"tags", {{"Reflection", "RenderReflectionOpaque"}}}},
                                      err);
   ASSERT_TRUE(shader) << err;
   auto s = std::dynamic_pointer_cast<Shader>(shader);
   EXPECT_EQ(s->passCount(), 6);
+  EXPECT_EQ(s->drawPass(), DrawPass::Background);
   EXPECT_FALSE(s->isSupported());
   EXPECT_EQ(s->tag("Reflection"), "RenderReflectionOpaque");
   EXPECT_EQ(Shader::find(engine, "Hidden/TestBloom"), s);
@@ -153,7 +191,7 @@ TEST_F(MaterialFixture, LoadsMaterialsShadersAndTexturesFromDescriptions) {
        {"color", {1, 0, 0}},
        {"floats", {{"_Y", 2.5}}},
        {"textures", {{"_NoiseTex", {{"texture", "noise"}, {"offset", {0.5, 0}}, {"scale", {2, 2}}}}}},
-       {"renderQueue", 3100}},
+       {"drawPass", "Overlay"}},
       err));
   ASSERT_TRUE(mat) << err;
   EXPECT_EQ(mat->color(), Color(1, 0, 0, 1));
@@ -161,7 +199,7 @@ TEST_F(MaterialFixture, LoadsMaterialsShadersAndTexturesFromDescriptions) {
   EXPECT_EQ(mat->texture("_NoiseTex")->width(), 64);
   EXPECT_EQ(mat->textureOffset("_NoiseTex"), Vec2(0.5f, 0));
   EXPECT_EQ(mat->textureScale("_NoiseTex"), Vec2(2, 2));
-  EXPECT_EQ(mat->renderQueue(), 3100);
+  EXPECT_EQ(mat->drawPass(), DrawPass::Overlay);
   EXPECT_EQ(mat->color("_ColorMix"), Color(1.0f));
 }
 
@@ -174,9 +212,11 @@ TEST_F(MaterialFixture, BadDescriptionsAreReportedNotGuessed) {
   const Case cases[] = {
       {"material", {{"shader", "No/Such"}}, "unknown shader"},
       {"material", {{"color", {1, 1, 1}}}, "needs a \"shader\""},
-      {"material", {{"shader", "Diffuse"}, {"textures", {{"_MainTex", "missing"}}}}, "unknown texture"},
-      {"material", {{"shader", "Diffuse"}, {"color", "red"}}, "color"},
+      {"material", {{"shader", "Surface/Lit"}, {"textures", {{"_MainTex", "missing"}}}}, "unknown texture"},
+      {"material", {{"shader", "Surface/Lit"}, {"color", "red"}}, "color"},
       {"shader", {{"properties", {{"_X", "colour"}}}}, "unknown type"},
+      {"shader", {{"drawPass", "Transparent"}}, "unknown draw pass"},
+      {"material", {{"shader", "Surface/Lit"}, {"drawPass", 3000}}, "unknown draw pass"},
       {"texture", {{"width", 0}}, "positive"},
       {"mesh", {{"vertices", {{0, 0, 0}}}, {"triangles", {0, 0, 1}}}, "out of range"},
       {"cubemap", {{"faces", {{1, 1, 1}}}}, "6 colours"},

@@ -81,7 +81,7 @@ TEST(Mesh, PrimitiveObjectsAndTheMeshLoader) {
   auto* filter = cube->getComponent<MeshFilter>();
   ASSERT_TRUE(filter && cube->getComponent<MeshRenderer>());
   EXPECT_EQ(filter->sharedMesh, engine.assets().get<Mesh>("Cube"));  // the shared asset
-  EXPECT_EQ(cube->getComponent<MeshRenderer>()->sharedMaterial()->name(), "Default-Diffuse");
+  EXPECT_EQ(cube->getComponent<MeshRenderer>()->sharedMaterial()->name(), "Plain Surface");
   EXPECT_TRUE(cube->getComponent<BoxCollider>());
   EXPECT_TRUE(createPrimitive(engine, PrimitiveKind::Sphere)->getComponent<SphereCollider>());
   auto* plane = createPrimitive(engine, PrimitiveKind::Plane)->getComponent<BoxCollider>();

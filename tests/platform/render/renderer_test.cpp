@@ -121,7 +121,7 @@ TEST_F(RenderFixture, EachDrawCarriesTheMaterialAsItsWillRenderCallLeftIt) {
   Camera* a = camera("a");
   Camera* b = camera("b", {0, 0, 20}, {0, 180, 0});
   MeshRenderer* r = cube("glow", {0, 0, 10});
-  auto shared = Material::create(Shader::find(engine, "Diffuse"), "glowMat");
+  auto shared = Material::create(Shader::find(engine, "Surface/Lit"), "glowMat");
   r->setSharedMaterial(shared);
   auto* w = r->object().addComponent<Watcher>();
   w->onRender = [&](Camera& c) { shared->setFloat("_SelfIllumStrength", &c == a ? 1.0f : 2.0f); };
@@ -137,23 +137,35 @@ TEST_F(RenderFixture, EachDrawCarriesTheMaterialAsItsWillRenderCallLeftIt) {
   EXPECT_EQ(ra->draws[0].material.materialName, "glowMat");
 }
 
-TEST_F(RenderFixture, DrawsAreSortedOpaqueFrontToBackThenTransparentBackToFront) {
+TEST_F(RenderFixture, DrawsGoPassByPassOpaqueOnesNearToFarBlendedOnesFarToNear) {
   camera("cam");
   auto glass = Material::create(Shader::find(engine, "Transparent/Diffuse"), "glass");
+  auto leaves = Material::create(Shader::find(engine, "Surface/Cutout"), "leaves");
+  auto sky = Material::create(Shader::find(engine, "Surface/Unlit"), "sky");
+  sky->setDrawPass(DrawPass::Background);
+  auto sign = Material::create(Shader::find(engine, "Surface/Unlit"), "sign");
+  sign->setDrawPass(DrawPass::Overlay);
   cube("far opaque", {0, 0, 30});
+  cube("near sign", {0, 0, 3})->setSharedMaterial(sign);
   cube("near opaque", {0, 0, 5});
   cube("far glass", {0, 0, 25})->setSharedMaterial(glass);
+  cube("far leaves", {0, 0, 22})->setSharedMaterial(leaves);
+  cube("sky", {0, 0, 40})->setSharedMaterial(sky);
   cube("near glass", {0, 0, 8})->setSharedMaterial(glass);
+  cube("far sign", {0, 0, 12})->setSharedMaterial(sign);
+  cube("near leaves", {0, 0, 7})->setSharedMaterial(leaves);
   frame();
   std::vector<std::string> order;
   for (auto& d : renderer.frames().at(0).draws) order.push_back(d.objectName);
-  EXPECT_EQ(order, (std::vector<std::string>{"near opaque", "far opaque", "far glass", "near glass"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"sky", "near opaque", "far opaque", "near leaves", "far leaves", "far glass",
+                                             "near glass", "far sign", "near sign"}));
+  EXPECT_EQ(renderer.frames().at(0).draws.front().drawPass, DrawPass::Background);
 }
 
 TEST_F(RenderFixture, HooksRunInComponentOrderEachOutputFeedingTheNext) {
   Camera* cam = camera("cam");
-  auto first = Material::create(Shader::find(engine, "Diffuse"), "first");
-  auto second = Material::create(Shader::find(engine, "Diffuse"), "second");
+  auto first = Material::create(Shader::find(engine, "Surface/Lit"), "first");
+  auto second = Material::create(Shader::find(engine, "Surface/Lit"), "second");
   std::vector<std::string> order;
   RenderTexture* firstOut = nullptr;
   auto* h1 = cam->object().addComponent<Hook>();
@@ -205,7 +217,7 @@ TEST_F(RenderFixture, WithoutHooksTheSceneGoesStraightToTheTarget) {
 TEST_F(RenderFixture, BlitBindsTheSourceAsMainTextureAndQuadsRecordTheirCorners) {
   auto src = renderer.getTemporary(64, 64);
   auto dst = renderer.getTemporary(64, 64);
-  auto m = Material::create(Shader::find(engine, "Diffuse"), "fx");
+  auto m = Material::create(Shader::find(engine, "Surface/Lit"), "fx");
   renderer.blit(src.get(), dst.get(), m.get(), 3);
   EXPECT_EQ(m->texture(kMainTexture), src);
   ASSERT_EQ(dst->operations().size(), 1u);
@@ -304,6 +316,146 @@ TEST_F(RenderFixture, LightsAndScreenElementsAreRecordedPerCamera) {
   lamp->setEnabled(false);
   frame();
   EXPECT_TRUE(renderer.lastRender(*cam)->lights.empty());
+}
+
+// The window draws from the records alone, so each draw must carry what its picture needs,
+// as the component held it when the frame was drawn.
+TEST_F(RenderFixture, RecordedFramesCarryEverythingLinesParticlesAndTextNeed) {
+  Camera* cam = camera("cam");
+  auto monitor = std::make_shared<RenderTexture>(32, 32);
+  monitor->setName("Monitor");
+  Camera* security = camera("security");
+  security->targetTexture = monitor;
+  security->cullingMask = 0;
+  auto sprites = Material::create(Shader::find(engine, "Sprite/Additive"), "sparks");
+
+  SceneObject* arc = engine.createObject("arc");
+  arc->setPosition({0, 1, 5});  // local points: the record holds them in the world
+  auto* line = arc->addComponent<LineRenderer>();
+  line->setSharedMaterial(sprites);
+  line->useWorldSpace = false;
+  line->positions = {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+  line->setWidth(0.25f, 0.05f);
+  line->setColors(Color(1, 1, 1, 1), Color(1, 0.2f, 0.2f, 0.5f));
+
+  SceneObject* smoke = engine.createObject("smoke");
+  smoke->setPosition({2, 0, 6});
+  auto* system = smoke->addComponent<ParticleSystem>();
+  system->playOnAwake = false;
+  system->startColor = Color(0.9f, 0.9f, 1, 0.5f);
+  system->startSize = 0.35f;
+  system->material = sprites;
+  system->emit(5);
+  SceneObject* dust = engine.createObject("dust");
+  dust->setPosition({-2, 0, 6});
+  auto* emitter = dust->addComponent<ParticleEmitter>();
+  emitter->emit = false;
+  emitter->minSize = 0.1f;
+  emitter->maxSize = 0.6f;
+  emitter->rndVelocity = Vec3(1.0f);
+  emitter->material = sprites;
+  emitter->emitCount(4);
+
+  auto font = std::make_shared<Font>();
+  font->size = 20;
+  font->advance = 0.5f;
+  font->lineHeight = 1.5f;
+  SceneObject* signObject = engine.createObject("sign");
+  signObject->setPosition({0, 2, 8});
+  auto* sign = signObject->addComponent<TextMesh>();
+  sign->text = "COGMARCH\nЖук";
+  sign->font = font;
+  sign->characterSize = 0.2f;
+  sign->lineSpacing = 1.25f;
+  sign->anchor = TextAnchor::MiddleCenter;
+  sign->alignment = TextAlignment::Center;
+  sign->color = Color(1, 0.9f, 0.3f, 1);
+
+  SceneObject* captionObject = engine.createObject("caption");
+  captionObject->setPosition({0.02f, 0.06f, 0});
+  auto* caption = captionObject->addComponent<ScreenText>();
+  caption->text = "lower left";
+  caption->fontSize = 24;  // the font is missing: laid out as the default font would be
+  caption->lineSpacing = 2;
+  caption->anchor = TextAnchor::LowerLeft;
+  caption->alignment = TextAlignment::Right;
+  caption->color = Color(0.6f, 1, 0.6f, 1);
+  frame();
+
+  const CameraRender* rec = renderer.lastRender(*cam);
+  ASSERT_TRUE(rec);
+  EXPECT_FALSE(rec->target);
+  ASSERT_TRUE(renderer.lastRender(*security));
+  EXPECT_EQ(renderer.lastRender(*security)->target, monitor);
+  auto drawOf = [&](const std::string& name) -> const DrawRecord* {
+    for (const DrawRecord& d : rec->draws)
+      if (d.objectName == name) return &d;
+    return nullptr;
+  };
+
+  const DrawRecord* l = drawOf("arc");
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->kind, DrawRecord::Kind::Line);
+  EXPECT_EQ(l->points, (std::vector<Vec3>{{-1, 1, 5}, {0, 2, 5}, {1, 1, 5}}));
+  EXPECT_FLOAT_EQ(l->startWidth, 0.25f);
+  EXPECT_FLOAT_EQ(l->endWidth, 0.05f);
+  EXPECT_EQ(l->startColor, Color(1, 1, 1, 1));
+  EXPECT_EQ(l->endColor, Color(1, 0.2f, 0.2f, 0.5f));
+  EXPECT_EQ(l->material.materialName, "sparks");
+
+  const std::pair<const char*, const std::vector<Particle>*> particleKinds[] = {{"smoke", &system->particles()},
+                                                                                 {"dust", &emitter->particles()}};
+  for (auto& [name, live] : particleKinds) {
+    const DrawRecord* d = drawOf(name);
+    ASSERT_TRUE(d) << name;
+    EXPECT_EQ(d->kind, DrawRecord::Kind::Particles) << name;
+    EXPECT_EQ(d->drawPass, DrawPass::Blended) << name;
+    ASSERT_EQ(d->particles.size(), live->size()) << name;
+    ASSERT_FALSE(live->empty()) << name;
+    for (size_t i = 0; i < live->size(); ++i) {
+      EXPECT_EQ(d->particles[i].position, (*live)[i].position) << name << " " << i;
+      EXPECT_FLOAT_EQ(d->particles[i].size, (*live)[i].size) << name << " " << i;
+      EXPECT_EQ(d->particles[i].color, (*live)[i].color) << name << " " << i;
+    }
+  }
+  EXPECT_NE(drawOf("dust")->particles[0].size, drawOf("dust")->particles[1].size);  // each its own
+
+  const DrawRecord* t = drawOf("sign");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->kind, DrawRecord::Kind::Text);
+  EXPECT_EQ(t->text, "COGMARCH\nЖук");
+  EXPECT_EQ(t->textLayout.fontPixels, 20);  // the font's own size
+  EXPECT_FLOAT_EQ(t->textLayout.advance, 0.5f);
+  EXPECT_FLOAT_EQ(t->textLayout.lineHeight, 1.5f);
+  EXPECT_FLOAT_EQ(t->textLayout.lineSpacing, 1.25f);
+  EXPECT_EQ(t->textLayout.anchor, TextAnchor::MiddleCenter);
+  EXPECT_EQ(t->textLayout.alignment, TextAlignment::Center);
+  EXPECT_FLOAT_EQ(t->metresPerPixel, 0.02f);
+  EXPECT_EQ(t->textSize, sign->sizeInMetres());
+  EXPECT_NEAR(t->textSize.x, 8 * 0.5f * 20 * 0.02f, 1e-5f);  // eight characters on the widest line
+  EXPECT_EQ(t->color, Color(1, 0.9f, 0.3f, 1));
+  EXPECT_EQ(t->localToWorld, signObject->localToWorld());
+
+  ASSERT_EQ(rec->overlays.size(), 1u);
+  const OverlayRecord& o = rec->overlays[0];
+  EXPECT_EQ(o.kind, OverlayRecord::Kind::Text);
+  EXPECT_EQ(o.text, "lower left");
+  EXPECT_EQ(o.textLayout.fontPixels, 24);
+  EXPECT_FLOAT_EQ(o.textLayout.advance, Font{}.advance);
+  EXPECT_FLOAT_EQ(o.textLayout.lineHeight, Font{}.lineHeight);
+  EXPECT_FLOAT_EQ(o.textLayout.lineSpacing, 2);
+  EXPECT_EQ(o.textLayout.anchor, TextAnchor::LowerLeft);
+  EXPECT_EQ(o.textLayout.alignment, TextAlignment::Right);
+  EXPECT_EQ(o.color, Color(0.6f, 1, 0.6f, 1));
+  EXPECT_EQ(o.screenRect, caption->screenRect(640, 480));
+
+  // The records are copies: what the components do next leaves this frame's records alone.
+  line->setColors(Color(0.0f), Color(0.0f));
+  sign->text = "changed";
+  engine.destroyNow(smoke);
+  EXPECT_EQ(drawOf("arc")->endColor, Color(1, 0.2f, 0.2f, 0.5f));
+  EXPECT_EQ(drawOf("sign")->text, "COGMARCH\nЖук");
+  EXPECT_EQ(drawOf("smoke")->particles.size(), 5u);
 }
 
 TEST_F(RenderFixture, QualityLevelsAndSupportQueries) {

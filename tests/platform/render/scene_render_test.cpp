@@ -13,7 +13,7 @@ namespace {
 const char* kScene = R"({
   "assets": {
     "texture": {"grain": {"width": 64, "height": 64, "color": [0.5, 0.5, 0.5, 1], "filter": "Point"}},
-    "shader": {"Test/Cover": {"properties": {"_TintColor": "color"}, "queue": 3000}},
+    "shader": {"Test/Cover": {"properties": {"_TintColor": "color"}, "drawPass": "Blended"}},
     "material": {"coverMat": {"shader": "Test/Cover", "colors": {"_TintColor": [0, 0, 0, 1]},
                               "textures": {"_MainTex": {"texture": "grain", "scale": [2, 2]}}}}
   },
@@ -58,7 +58,7 @@ TEST(SceneRender, ComponentsAndAssetsLoadFromASceneAndDraw) {
   ASSERT_TRUE(r);
   ASSERT_EQ(r->draws.size(), 1u);
   EXPECT_EQ(r->draws[0].objectName, "Cover");
-  EXPECT_EQ(r->draws[0].queue, 3000);
+  EXPECT_EQ(r->draws[0].drawPass, DrawPass::Blended);
   ASSERT_EQ(r->overlays.size(), 1u);
   EXPECT_EQ(r->overlays[0].text, "<");
   EXPECT_TRUE(cover->isVisible());
@@ -70,7 +70,7 @@ TEST(SceneRender, ComponentsAndAssetsLoadFromASceneAndDraw) {
 TEST(SceneRender, ACopyOfARendererMakesItsOwnInstanceAndSharesTheAsset) {
   Engine engine;
   installRenderer(engine);
-  auto shared = Material::create(Shader::find(engine, "Diffuse"), "flash");
+  auto shared = Material::create(Shader::find(engine, "Surface/Lit"), "flash");
   SceneObject* original = createPrimitive(engine, PrimitiveKind::Quad);
   auto* r = original->getComponent<MeshRenderer>();
   r->setSharedMaterial(shared);

@@ -88,7 +88,7 @@ struct CaptureFixture : ::testing::Test {
     return q;
   }
   std::shared_ptr<Material> unlit(Color c) {
-    auto m = Material::create(Shader::find(engine, "Unlit/Texture"));
+    auto m = Material::create(Shader::find(engine, "Surface/Unlit"));
     m->setMainTexture(Texture2D::solid(c));
     return m;
   }
@@ -123,8 +123,8 @@ TEST_F(CaptureFixture, QuadsFacingTheCameraShowWhereTheyAreAndTurnedAwayOnesAreC
 
 TEST_F(CaptureFixture, AlphaBlendedAndAdditiveSurfacesMixWithWhatIsBehind) {
   camera("Main", Color(0.5f, 0, 0, 1));
-  quad(Vec3(-0.6f, 0, 2), tinted("Particles/Alpha Blended", Color(0.5f, 0.5f, 0.5f, 0.25f)));  // white, half covering
-  quad(Vec3(0.6f, 0, 2), tinted("Particles/Additive", Color(0, 0.25f, 0, 0.5f)));              // adds green 0.5
+  quad(Vec3(-0.6f, 0, 2), tinted("Sprite/Blended", Color(0.5f, 0.5f, 0.5f, 0.25f)));  // white, half covering
+  quad(Vec3(0.6f, 0, 2), tinted("Sprite/Additive", Color(0, 0.25f, 0, 0.5f)));              // adds green 0.5
   Picture p = shot();
   EXPECT_TRUE(near(p.at(20, 24), {191, 128, 128}));
   EXPECT_TRUE(near(p.at(44, 24), {128, 128, 0}));
@@ -272,7 +272,7 @@ TEST_F(CaptureFixture, AMaterialShowsWhatAnotherCameraDrewIntoItsRenderTexture) 
   security->targetTexture = monitor;
   security->object().setPosition(Vec3(100, 0, 0));  // sees nothing but its background
   camera("Main", Color(0, 0, 0, 1));
-  auto screen = Material::create(Shader::find(engine, "Unlit/Texture"));
+  auto screen = Material::create(Shader::find(engine, "Surface/Unlit"));
   screen->setMainTexture(monitor);
   quad(Vec3(0, 0, 2), screen);
   Picture p = shot();
@@ -288,7 +288,7 @@ TEST_F(CaptureFixture, ARenderTextureKeepsItsPictureAfterItsCameraStops) {
   security->object().setPosition(Vec3(100, 0, 0));
   quad(Vec3(100, 0, 1), unlit(Color(1, 1, 0, 1)));  // fills the security camera's view
   camera("Main", Color(0, 0, 0, 1));
-  auto screen = Material::create(Shader::find(engine, "Unlit/Texture"));
+  auto screen = Material::create(Shader::find(engine, "Surface/Unlit"));
   screen->setMainTexture(monitor);
   SceneObject* shown = quad(Vec3(0, 0, 2), screen);
   shown->setActive(false);  // not on screen while the security camera draws

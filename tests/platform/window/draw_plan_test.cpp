@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/packages/camera_filters.h"
@@ -19,62 +21,64 @@ using detail::ImageStep;
 
 // ---- materials -----------------------------------------------------------------------------
 
-TEST(SurfaceLook, BlendAndLightingFollowTheShaderAndQueue) {
+TEST(SurfaceLook, BlendAndLightingFollowTheShaderAndPass) {
   Engine engine;
   installRenderer(engine);
   struct Case {
     const char* shader;
-    int queue;  // -1: the shader's
+    std::optional<DrawPass> pass;  // empty: the shader's
     BlendMode blend;
     bool lit;
   } cases[] = {
-      {"Diffuse", -1, BlendMode::Opaque, true},
-      {"Unlit/Texture", -1, BlendMode::Opaque, false},
-      {"Self-Illumin/Diffuse", -1, BlendMode::Opaque, true},
-      {"Transparent/Diffuse", -1, BlendMode::AlphaBlend, true},
-      {"Transparent/Cutout/Diffuse", -1, BlendMode::Cutout, true},
-      {"Particles/Additive", -1, BlendMode::Additive, false},
-      {"Particles/Alpha Blended", -1, BlendMode::AlphaBlend, false},
-      {"GUI/Text Shader", -1, BlendMode::AlphaBlend, false},
-      {"Diffuse", kQueueTransparent, BlendMode::AlphaBlend, true},  // a material moved to the transparent queue
-      {"Diffuse", kQueueAlphaTest, BlendMode::Cutout, true},
+      {"Surface/Lit", {}, BlendMode::Opaque, true},
+      {"Surface/Unlit", {}, BlendMode::Opaque, false},
+      {"Self-Illumin/Diffuse", {}, BlendMode::Opaque, true},
+      {"Transparent/Diffuse", {}, BlendMode::AlphaBlend, true},
+      {"Surface/Cutout", {}, BlendMode::Cutout, true},
+      {"Sprite/Additive", {}, BlendMode::Additive, false},
+      {"Sprite/Blended", {}, BlendMode::AlphaBlend, false},
+      {"Text/Glyphs", {}, BlendMode::AlphaBlend, false},
+      {"Surface/Lit", DrawPass::Blended, BlendMode::AlphaBlend, true},  // a material moved to the blended pass
+      {"Surface/Lit", DrawPass::Overlay, BlendMode::AlphaBlend, true},
+      {"Surface/Lit", DrawPass::Cutout, BlendMode::Cutout, true},
+      {"Surface/Lit", DrawPass::Background, BlendMode::Opaque, true},
   };
   for (const Case& c : cases) {
     auto m = Material::create(Shader::find(engine, c.shader));
-    if (c.queue >= 0) m->setRenderQueue(c.queue);
-    auto look = detail::surfaceLook(m->snapshot(), m->renderQueue());
-    EXPECT_EQ(look.blend, c.blend) << c.shader << " " << c.queue;
-    EXPECT_EQ(look.lit, c.lit) << c.shader << " " << c.queue;
+    if (c.pass) m->setDrawPass(*c.pass);
+    auto look = detail::surfaceLook(m->snapshot(), m->drawPass());
+    EXPECT_EQ(look.blend, c.blend) << c.shader << " " << int(m->drawPass());
+    EXPECT_EQ(look.lit, c.lit) << c.shader << " " << int(m->drawPass());
   }
 }
 
 TEST(SurfaceLook, ColoursTexturesAndCutOffComeFromTheMaterial) {
   Engine engine;
   installRenderer(engine);
-  auto diffuse = Material::create(Shader::find(engine, "Diffuse"));
+  auto diffuse = Material::create(Shader::find(engine, "Surface/Lit"));
   diffuse->setColor(Color(0.2f, 0.4f, 0.6f, 1));
   auto grain = Texture2D::solid(Color(0.5f), 4, 4, "grain");
   diffuse->setMainTexture(grain);
   diffuse->setMainTextureScale(Vec2(2, 3));
   diffuse->setMainTextureOffset(Vec2(0.25f, 0.5f));
-  auto look = detail::surfaceLook(diffuse->snapshot(), diffuse->renderQueue());
+  auto look = detail::surfaceLook(diffuse->snapshot(), diffuse->drawPass());
   EXPECT_EQ(look.color, Color(0.2f, 0.4f, 0.6f, 1));
   EXPECT_EQ(look.texture, grain);
   EXPECT_EQ(look.uvScale, Vec2(2, 3));
   EXPECT_EQ(look.uvOffset, Vec2(0.25f, 0.5f));
 
   // A tint's neutral value is grey: 0.5 shows the texture as it is.
-  auto glow = Material::create(Shader::find(engine, "Particles/Additive"));
-  EXPECT_EQ(detail::surfaceLook(glow->snapshot(), glow->renderQueue()).color, Color(1.0f));
+  auto glow = Material::create(Shader::find(engine, "Sprite/Additive"));
+  EXPECT_EQ(detail::surfaceLook(glow->snapshot(), glow->drawPass()).color, Color(1.0f));
   glow->setColor("_TintColor", Color(0.25f, 0.5f, 1, 0.5f));
-  EXPECT_EQ(detail::surfaceLook(glow->snapshot(), glow->renderQueue()).color, Color(0.5f, 1, 1, 1));
+  EXPECT_EQ(detail::surfaceLook(glow->snapshot(), glow->drawPass()).color, Color(0.5f, 1, 1, 1));
 
-  auto cutout = Material::create(Shader::find(engine, "Transparent/Cutout/Diffuse"));
-  EXPECT_FLOAT_EQ(detail::surfaceLook(cutout->snapshot(), cutout->renderQueue()).cutoff, 0.5f);
-  cutout->setFloat("_Cutoff", 0.8f);
-  EXPECT_FLOAT_EQ(detail::surfaceLook(cutout->snapshot(), cutout->renderQueue()).cutoff, 0.8f);
+  auto cutout = Material::create(Shader::find(engine, "Surface/Cutout"));
+  EXPECT_FLOAT_EQ(detail::surfaceLook(cutout->snapshot(), cutout->drawPass()).cutoff, 0.5f);
+  cutout->setFloat(kAlphaCutProperty, 0.8f);
+  EXPECT_FLOAT_EQ(detail::surfaceLook(cutout->snapshot(), cutout->drawPass()).cutoff, 0.8f);
 
-  auto none = detail::surfaceLook(MaterialSnapshot{}, kQueueGeometry);
+  auto none = detail::surfaceLook(MaterialSnapshot{}, DrawPass::Opaque);
   EXPECT_EQ(none.blend, BlendMode::Opaque);
   EXPECT_EQ(none.color, Color(1.0f));
   EXPECT_FALSE(none.texture);
@@ -122,6 +126,23 @@ TEST_F(PlanFixture, APartialCameraClearKeepsTheCamerasDrawnBeforeIt) {
   EXPECT_EQ(steps[3].kind, ImageStep::Kind::Scene);
   EXPECT_EQ(cameraOf(steps[3]), "Mirror");
   EXPECT_EQ(steps[3].area, (Rect{100, 50, 100, 50}));
+}
+
+TEST_F(PlanFixture, CamerasDrawingIntoTexturesAreNotRedrawnOnTheScreen) {
+  for (const char* name : {"Monitor", ""}) {  // named or not, a texture is not the screen
+    auto monitor = std::make_shared<RenderTexture>(32, 32);
+    monitor->setName(name);
+    Camera* security = camera("Security", -1, CameraClearFlags::SolidColor, Color(0, 1, 0, 1));
+    security->targetTexture = monitor;
+    Camera* main = camera("Main", 0, CameraClearFlags::SolidColor, Color(0, 0, 1, 1));
+    Camera* mirror = camera("Mirror", 1, CameraClearFlags::SolidColor, Color(1, 0, 0, 1), Rect{0.5f, 0.5f, 0.5f, 0.5f});
+    engine.runFrame(1.0f / 60);
+    std::vector<std::string> scenes;
+    for (const ImageStep& s : screenPlan())
+      if (s.kind == ImageStep::Kind::Scene) scenes.push_back(cameraOf(s));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Main", "Mirror"})) << "texture named \"" << name << "\"";
+    for (Camera* c : {security, main, mirror}) engine.destroyNow(&c->object());
+  }
 }
 
 TEST_F(PlanFixture, ClearFlagsDecideWhatEachCameraClears) {

@@ -1,0 +1,111 @@
+#pragma once
+// The pieces the GL frame renderer's files share (gl_frame.cpp, gl_cache.cpp, gl_scene.cpp,
+// gl_text.cpp, gl_gui.cpp): cache entries, the state of one draw call, one camera's scene
+// pass, and small helpers for building triangles. Not for use outside the window back end.
+
+#include <array>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/frame_record.h"
+#include "platform/window/gl.h"
+#include "platform/window/gl_frame.h"
+
+namespace platform::detail {
+
+inline constexpr int kMaxLights = 8;
+
+struct GlFrameRenderer::MeshEntry {
+  std::weak_ptr<const Mesh> mesh;
+  uint64_t fingerprint = 0;
+  uint64_t checked = 0;  // frame serial of the last fingerprint check
+  uint64_t lastUsed = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  std::vector<std::pair<int, int>> ranges;  // per sub-mesh: first index, index count
+};
+
+struct GlFrameRenderer::TextureEntry {
+  std::weak_ptr<const Texture> texture;
+  uint64_t fingerprint = 0;
+  uint64_t checked = 0;
+  uint64_t lastUsed = 0;
+  GLuint id = 0;
+};
+
+struct GlFrameRenderer::ImageEntry {
+  std::weak_ptr<const Texture> texture;
+  Target target;
+  uint64_t resolved = 0;  // frame serial of the last replay
+  uint64_t lastUsed = 0;
+  bool resolving = false;
+};
+
+struct GlFrameRenderer::AtlasEntry {
+  std::weak_ptr<const GlyphAtlas> atlas;
+  uint64_t lastUsed = 0;
+  GLuint id = 0;
+};
+
+struct GlFrameRenderer::TextLine {
+  std::string_view text;
+  Vec2 topLeft{0.0f};
+};
+
+struct GlFrameRenderer::LightSet {
+  int count = 0;
+  std::array<Vec4, kMaxLights> position{}, direction{}, color{};
+};
+
+// Everything one draw call sets.
+struct GlFrameRenderer::Draw {
+  Mat4 model{1.0f};
+  Mat4 viewProjection{1.0f};
+  SurfaceLook look;
+  GLuint texture = 0;
+  const LightSet* lights = nullptr;
+  Vec3 eye{0.0f};
+  bool depthTest = true;
+  bool cull = false;
+  bool frontClockwise = true;
+};
+
+// What every draw of one camera render shares.
+struct GlFrameRenderer::ScenePass {
+  ScenePass(const CameraRender& r, Rect a, const Target& t) : rec(r), area(a), target(t) {}
+  const CameraRender& rec;
+  Rect area;              // where in the target the camera draws (pixels, bottom-left origin)
+  const Target& target;
+  LightSet lights;
+  Mat4 viewProjection{1.0f};
+  Vec3 right{1, 0, 0}, up{0, 1, 0};  // the camera's, in the world
+
+  // A draw of the scene with the camera's view and lights.
+  Draw draw() const {
+    Draw d;
+    d.viewProjection = viewProjection;
+    d.eye = rec.position;
+    d.lights = &lights;
+    return d;
+  }
+};
+
+using Vertex = GlFrameRenderer::Vertex;
+
+// Two triangles for a quad given in drawing order.
+inline void addQuad(std::vector<Vertex>& out, const Vertex& a, const Vertex& b, const Vertex& c, const Vertex& d) {
+  out.insert(out.end(), {a, b, c, a, c, d});
+}
+
+// The look of text, lines and particles: never lit, and blended unless additive.
+inline SurfaceLook overlayLook(const MaterialSnapshot& m, DrawPass pass) {
+  SurfaceLook look = surfaceLook(m, pass);
+  look.lit = false;
+  if (look.blend != BlendMode::Additive) look.blend = BlendMode::AlphaBlend;
+  return look;
+}
+
+// The vertex layout of Vertex for the bound vertex array.
+void setVertexLayout();
+
+}  // namespace platform::detail

@@ -1,0 +1,222 @@
+// The one program every draw goes through (lit or full bright, textured, tinted, cut out,
+// with up to kMaxLights lights) and the draw call that sets it up for a Draw.
+#include <cstddef>
+#include <string>
+
+#include "platform/window/gl_frame_parts.h"
+
+namespace platform::detail {
+
+namespace {
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+  vColor = aColor;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+// Lights: position.w is the kind (0 directional, 1 point, 2 spot); direction.w the cosine of
+// the spot's half angle; color.a the range.
+const char* kFragmentShader = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 outColor;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform int uLit;
+uniform float uCutoff;
+uniform float uEmission;
+uniform int uLightCount;
+uniform vec4 uLightPosition[8];
+uniform vec4 uLightDirection[8];
+uniform vec4 uLightColor[8];
+uniform vec3 uEye;
+void main() {
+  vec4 c = texture(uTexture, vUv) * uColor * vColor;
+  if (c.a < uCutoff) discard;
+  if (uLit != 0) {
+    vec3 n = normalize(vNormal);
+    vec3 light;
+    if (uLightCount == 0) {
+      // A scene without lights is seen by a soft light from the eye, so shapes still read.
+      light = vec3(0.45 + 0.55 * max(dot(n, normalize(uEye - vWorld)), 0.0));
+    } else {
+      light = vec3(0.2);
+      for (int i = 0; i < uLightCount; ++i) {
+        vec3 L;
+        float att = 1.0;
+        int kind = int(uLightPosition[i].w + 0.5);
+        if (kind == 0) {
+          L = -uLightDirection[i].xyz;
+        } else {
+          vec3 d = uLightPosition[i].xyz - vWorld;
+          float dist = length(d);
+          L = d / max(dist, 1e-4);
+          att = clamp(1.0 - dist / max(uLightColor[i].a, 1e-3), 0.0, 1.0);
+          att *= att;
+          if (kind == 2) {
+            float outer = uLightDirection[i].w;
+            att *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-L, uLightDirection[i].xyz));
+          }
+        }
+        light += uLightColor[i].rgb * att * max(dot(n, L), 0.0);
+      }
+    }
+    c.rgb *= mix(light, vec3(1.0), uEmission);
+  }
+  outColor = c;
+}
+)";
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+    error = std::string("shader compile failed: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+void setVertexLayout() {
+  using V = GlFrameRenderer::Vertex;
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, color)));
+}
+
+// ---- the program --------------------------------------------------------------------------
+
+bool GlFrameRenderer::buildProgram() {
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error_);
+  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error_) : 0;
+  if (vs && fs) {
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) {
+      program_ = p;
+    } else {
+      char log[2048] = {};
+      glGetProgramInfoLog(p, sizeof(log), nullptr, log);
+      error_ = std::string("shader link failed: ") + log;
+      glDeleteProgram(p);
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+
+  if (!program_) return false;
+
+  auto loc = [&](const char* name) { return glGetUniformLocation(program_, name); };
+  u_ = Uniforms{loc("uModel"),      loc("uViewProjection"), loc("uNormalMatrix"),  loc("uUvTransform"),
+                loc("uTexture"),    loc("uColor"),          loc("uLit"),           loc("uCutoff"),
+                loc("uEmission"),   loc("uLightCount"),     loc("uLightPosition"), loc("uLightDirection"),
+                loc("uLightColor"), loc("uEye")};
+  return true;
+}
+
+// ---- the draw call ------------------------------------------------------------------------
+
+void GlFrameRenderer::submit(const Draw& d, unsigned vao, int first, int count, bool indexed) {
+  if (count <= 0) return;
+  glUseProgram(program_);
+  glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(d.model));
+  glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(d.viewProjection));
+  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  glUniformMatrix3fv(u_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform4f(u_.uvTransform, d.look.uvScale.x, d.look.uvScale.y, d.look.uvOffset.x, d.look.uvOffset.y);
+  glUniform1i(u_.texture, 0);
+  glUniform4fv(u_.color, 1, glm::value_ptr(d.look.color));
+  glUniform1i(u_.lit, d.look.lit ? 1 : 0);
+  glUniform1f(u_.cutoff, d.look.blend == BlendMode::Cutout ? d.look.cutoff : -1.0f);
+  glUniform1f(u_.emission, d.look.emission);
+  glUniform3fv(u_.eye, 1, glm::value_ptr(d.eye));
+  int lightCount = d.lights ? d.lights->count : 0;
+  glUniform1i(u_.lightCount, lightCount);
+  if (lightCount > 0) {
+    glUniform4fv(u_.lightPosition, lightCount, glm::value_ptr(d.lights->position[0]));
+    glUniform4fv(u_.lightDirection, lightCount, glm::value_ptr(d.lights->direction[0]));
+    glUniform4fv(u_.lightColor, lightCount, glm::value_ptr(d.lights->color[0]));
+  }
+
+  if (d.depthTest) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
+  switch (d.look.blend) {
+    case BlendMode::Opaque:
+    case BlendMode::Cutout:
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      break;
+    case BlendMode::AlphaBlend:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      break;
+    case BlendMode::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      glDepthMask(GL_FALSE);
+      break;
+  }
+  if (d.cull) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(d.frontClockwise ? GL_CW : GL_CCW);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : white_);
+  glBindVertexArray(vao);
+  if (indexed)
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(unsigned)));
+  else
+    glDrawArrays(GL_TRIANGLES, first, count);
+  glDepthMask(GL_TRUE);
+}
+
+void GlFrameRenderer::stream(const Draw& d, const std::vector<Vertex>& triangles) {
+  if (triangles.empty()) return;
+  glBindVertexArray(streamVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(triangles.size() * sizeof(Vertex)), triangles.data(), GL_STREAM_DRAW);
+  submit(d, streamVao_, 0, int(triangles.size()), false);
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,144 @@
+// The scene pass: one camera render's recorded draws into its area of the target, one
+// function per kind of draw, then the screen elements over it.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/window/gl_frame_parts.h"
+
+namespace platform::detail {
+
+void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const Target& target) {
+  ScenePass scene(rec, area, target);
+  for (const LightRecord& l : rec.lights) {
+    LightSet& lights = scene.lights;
+    if (lights.count == kMaxLights) break;
+    int kind = l.kind == LightKind::Directional ? 0 : l.kind == LightKind::Point ? 1 : 2;
+    float cosHalf = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
+    lights.position[lights.count] = Vec4(l.position, float(kind));
+    lights.direction[lights.count] = Vec4(normalizedOrZero(l.direction), cosHalf);
+    lights.color[lights.count] = Vec4(Vec3(l.color) * l.intensity, l.range);
+    ++lights.count;
+  }
+  scene.viewProjection = rec.projection * rec.worldToCamera;
+  const Mat4 cameraToWorld = glm::inverse(rec.worldToCamera);
+  scene.right = normalizedOrZero(Vec3(cameraToWorld[0]));
+  scene.up = normalizedOrZero(Vec3(cameraToWorld[1]));
+
+  for (const DrawRecord& rd : rec.draws) {
+    switch (rd.kind) {
+      case DrawRecord::Kind::Mesh: drawMesh(scene, rd); break;
+      case DrawRecord::Kind::Line: drawLine(scene, rd); break;
+      case DrawRecord::Kind::Particles: drawParticles(scene, rd); break;
+      case DrawRecord::Kind::Text: drawWorldText(scene, rd); break;
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+
+  // Screen elements over this camera's image, in the target's pixels.
+  for (const OverlayRecord& o : rec.overlays) {
+    if (o.kind == OverlayRecord::Kind::Texture) drawScreenPicture(scene, o);
+    else drawScreenText(scene, o);
+  }
+}
+
+void GlFrameRenderer::bindSceneArea(const ScenePass& scene) {
+  // Resolving a render texture may draw elsewhere first, so each draw binds its area again.
+  const Rect& area = scene.area;
+  bindTarget(scene.target);
+  glViewport(int(area.x), int(area.y), int(area.width), int(area.height));
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(int(area.x), int(area.y), int(area.width), int(area.height));
+}
+
+void GlFrameRenderer::drawMesh(const ScenePass& scene, const DrawRecord& rd) {
+  MeshEntry* e = meshEntry(rd.mesh);
+  if (!e || rd.submesh < 0 || rd.submesh >= int(e->ranges.size()) || e->ranges[rd.submesh].second == 0) return;
+  Draw d = scene.draw();
+  d.look = surfaceLook(rd.material, rd.drawPass);
+  d.texture = textureId(d.look.texture);
+  d.model = rd.localToWorld;
+  d.cull = true;
+  // Front faces are clockwise on screen; a mirrored view or object turns them around.
+  bool mirrored = glm::determinant(glm::mat3(rd.localToWorld)) < 0;
+  d.frontClockwise = scene.rec.invertCulling == mirrored;
+  bindSceneArea(scene);
+  submit(d, e->vao, e->ranges[rd.submesh].first, e->ranges[rd.submesh].second, true);
+}
+
+void GlFrameRenderer::drawLine(const ScenePass& scene, const DrawRecord& rd) {
+  auto ribbon = buildRibbon(rd.points, rd.startWidth, rd.endWidth, scene.rec.position);
+  if (ribbon.empty()) return;
+  Draw d = scene.draw();
+  d.look = overlayLook(rd.material, rd.drawPass);
+  d.texture = textureId(d.look.texture);
+  std::vector<Vertex> tris;
+  tris.reserve(ribbon.size());
+  for (const RibbonVertex& r : ribbon) {
+    Vertex v;
+    v.position = r.position;
+    v.uv = r.uv;
+    v.color = rd.startColor + (rd.endColor - rd.startColor) * r.along;
+    tris.push_back(v);
+  }
+  bindSceneArea(scene);
+  stream(d, tris);
+}
+
+void GlFrameRenderer::drawParticles(const ScenePass& scene, const DrawRecord& rd) {
+  const std::vector<SpriteRecord>& particles = rd.particles;
+  if (particles.empty()) return;
+  Draw d = scene.draw();
+  d.look = overlayLook(rd.material, rd.drawPass);
+  // Without a picture of its own a particle is a soft round dot, not a hard square.
+  d.texture = d.look.texture ? textureId(d.look.texture) : softDot_;
+  std::vector<int> order;
+  if (d.look.blend == BlendMode::AlphaBlend) {
+    std::vector<Vec3> positions;
+    positions.reserve(particles.size());
+    for (const SpriteRecord& p : particles) positions.push_back(p.position);
+    order = backToFront(positions, scene.rec.position);
+  } else {
+    order.resize(particles.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+  }
+  std::vector<Vertex> tris;
+  tris.reserve(particles.size() * 6);
+  for (int i : order) {
+    const SpriteRecord& p = particles[i];
+    Vec3 r = scene.right * (p.size * 0.5f), u = scene.up * (p.size * 0.5f);
+    Vertex v[4];
+    const Vec3 corners[4] = {-r - u, r - u, r + u, -r + u};
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+      v[k].position = p.position + corners[k];
+      v[k].uv = uvs[k];
+      v[k].color = p.color;
+    }
+    addQuad(tris, v[0], v[1], v[2], v[3]);
+  }
+  bindSceneArea(scene);
+  stream(d, tris);
+}
+
+void GlFrameRenderer::drawScreenPicture(const ScenePass& scene, const OverlayRecord& o) {
+  Draw d;
+  d.viewProjection = glm::ortho(0.0f, float(scene.target.w), 0.0f, float(scene.target.h), -1.0f, 1.0f);
+  d.depthTest = false;
+  d.look.blend = BlendMode::AlphaBlend;
+  d.look.lit = false;
+  d.look.color = o.color;
+  d.texture = textureId(o.texture);
+  const Rect& r = o.screenRect;
+  Vertex v[4];
+  const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 0; k < 4; ++k) {
+    v[k].position = Vec3(r.x + uvs[k].x * r.width, r.y + uvs[k].y * r.height, 0.0f);
+    v[k].uv = uvs[k];
+  }
+  std::vector<Vertex> tris;
+  addQuad(tris, v[0], v[1], v[2], v[3]);
+  bindTarget(scene.target);
+  stream(d, tris);
+}
+
+}  // namespace platform::detail
