@@ -81,6 +81,11 @@ void AdvancedAiEnemy::reflect(platform::TypeBuilder<AdvancedAiEnemy>& t) {
   t.state("fx", &AdvancedAiEnemy::fx);
   t.state("hitfx", &AdvancedAiEnemy::hitfx);
   t.state("pro", &AdvancedAiEnemy::pro);
+  ai::reflectBody(t, &AdvancedAiEnemy::body_);
+  ai::reflectHearing(t, &AdvancedAiEnemy::hearing_);
+  t.state("olderHitEffects", &AdvancedAiEnemy::olderHitEffects_);
+  t.state("waypointAuthoring", &AdvancedAiEnemy::authoring_);
+  t.state("started", &AdvancedAiEnemy::started_);
 
   t.message("GotHit", &AdvancedAiEnemy::GotHit);
   t.message("Damage", &AdvancedAiEnemy::Damage);

@@ -49,6 +49,17 @@ struct Body {
   platform::AudioSource* source() const { return audio.get(); }
 };
 
+// Shows an AI kind's body parts in snapshots, under the names every kind uses for them.
+template <class T>
+void reflectBody(platform::TypeBuilder<T>& t, Body T::*body) {
+  t.state("bot", body, &Body::bot);
+  t.state("projectileOrigin", body, &Body::projectileOrigin);
+  t.state("nav", body, &Body::nav);
+  t.state("shCollider", body, &Body::sphere);
+  t.state("animation", body, &Body::animation);
+  t.state("audio", body, &Body::audio);
+}
+
 // The model is the first child and the projectile origin the second; when the first child
 // is the one named "_ProjectileOrigin" they swap. The animation component is the model's
 // (added when `needsAnimation` and the model has none).

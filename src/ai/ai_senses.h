@@ -46,4 +46,11 @@ struct Hearing {
   bool hears(float distance, float range) const;
 };
 
+// Shows what an AI kind listens to in snapshots, under the names every kind uses.
+template <class T>
+void reflectHearing(platform::TypeBuilder<T>& t, Hearing T::*hearing) {
+  t.state("audioS", hearing, &Hearing::own);
+  t.state("audioC", hearing, &Hearing::all);
+}
+
 }  // namespace game::ai

@@ -2,6 +2,13 @@
 
 namespace game::ai {
 
+void WaypointAuthoring::reflect(platform::RecordBuilder<WaypointAuthoring>& r) {
+  r.state("previousName", &WaypointAuthoring::previousName_);
+  r.state("lastAdded", &WaypointAuthoring::last_);
+  r.state("lastAddedPosition", &WaypointAuthoring::lastPosition_);
+  r.state("added", &WaypointAuthoring::count_);
+}
+
 platform::SceneObject* WaypointAuthoring::addWay(platform::Component& ai, bool waypointsMode,
                                                  const std::string& modeWarning, const std::string& groupName) {
   platform::Engine& engine = ai.engine();

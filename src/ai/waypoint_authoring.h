@@ -13,6 +13,9 @@ namespace game::ai {
 class WaypointAuthoring {
 public:
   static constexpr const char* kPointPrefix = "WP";
+  // Read-only in snapshots, as part of the AI that lays the route out.
+  static constexpr const char* kRecordName = "WaypointAuthoring";
+  static void reflect(platform::RecordBuilder<WaypointAuthoring>& r);
 
   // Adds a point; with `waypointsMode` false only logs `modeWarning`. Returns the point.
   platform::SceneObject* addWay(platform::Component& ai, bool waypointsMode, const std::string& modeWarning,

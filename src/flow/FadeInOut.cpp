@@ -14,6 +14,9 @@ int FadeInOut::fadeDir = -1;
 void FadeInOut::reflect(platform::TypeBuilder<FadeInOut>& t) {
   t.field("fadeOutTexture", &FadeInOut::fadeOutTexture);
   t.field("drawDepth", &FadeInOut::drawDepth);
+  t.shared("fadeDir", &FadeInOut::fadeDir);
+  t.shared("fadeSpeed", &FadeInOut::fadeSpeed);
+  t.shared("alpha", &FadeInOut::alpha);
   t.message("fadeIn", &FadeInOut::fadeIn);
   t.message("fadeOut", &FadeInOut::fadeOut);
 }

@@ -35,6 +35,7 @@ void QualityManager::reflect(platform::TypeBuilder<QualityManager>& t) {
   t.field("reflection", &QualityManager::reflection);
   t.field("shaders", &QualityManager::shaders);
   t.field("heightFogBeforeTransparentGO", &QualityManager::heightFogBeforeTransparentGO);
+  t.shared("quality", &QualityManager::quality);
 }
 
 void QualityManager::start() {

@@ -20,6 +20,7 @@ void ShaderDatabase::reflect(platform::TypeBuilder<ShaderDatabase>& t) {
   t.field("cookShadersOnMobiles", &ShaderDatabase::cookShadersOnMobiles);
   t.field("cookShadersCover", &ShaderDatabase::cookShadersCover);
   t.state("cookShadersObject", &ShaderDatabase::cookShadersObject);
+  t.state("warmUpCover", &ShaderDatabase::warmUpCover_);
   t.message("WhiteIn", &ShaderDatabase::WhiteIn);
   t.message("WhiteOut", &ShaderDatabase::WhiteOut);
 }

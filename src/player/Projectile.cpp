@@ -26,6 +26,9 @@ void Projectile::reflect(platform::TypeBuilder<Projectile>& t) {
   t.state("decalSwitch", &Projectile::decalSwitch_);
   t.state("impactFxSwitch", &Projectile::impactFxSwitch_);
   t.state("destroySwitch", &Projectile::destroySwitch_);
+  t.state("audio", &Projectile::audio_);
+  t.state("spent", &Projectile::spent_);
+  t.state("struckWorld", &Projectile::struckWorld_);
 }
 
 std::vector<std::string>& Projectile::creatureTypes() {

@@ -15,6 +15,7 @@ void AR::reflect(platform::TypeBuilder<AR>& t) {
   t.field("S2", &AR::S2);
   t.field("Vexite", &AR::Vexite);
   t.field("Level4", &AR::Level4);
+  t.shared("mainCount", &AR::mainCount);
 }
 
 void AR::start() { mainCount = kItems; }

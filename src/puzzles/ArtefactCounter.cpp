@@ -19,6 +19,7 @@ void ArtefactCounter::reflect(platform::TypeBuilder<ArtefactCounter>& t) {
   t.field("Exite", &ArtefactCounter::Exite);
   t.field("finalSound", &ArtefactCounter::finalSound);
   t.field("audioEnter", &ArtefactCounter::audioEnter);
+  t.shared("mainCount", &ArtefactCounter::mainCount);
 }
 
 void ArtefactCounter::start() { mainCount = kArtefacts; }

@@ -82,6 +82,7 @@ void BombWireLock::reflect(platform::TypeBuilder<BombWireLock>& t) {
   // The container hands these over by name when it spawns the lock.
   t.state("lockParent", &BombWireLock::lockParent);
   t.state("activator", &BombWireLock::activator);
+  t.state("audio", &BombWireLock::audio_);
   t.field("soundCut", &BombWireLock::soundCut);
   t.field("soundBeep", &BombWireLock::soundBeep);
   t.field("soundFail", &BombWireLock::soundFail);

@@ -45,6 +45,7 @@ void SafeDialLock::reflect(platform::TypeBuilder<SafeDialLock>& t) {
   t.field("abortRect", &SafeDialLock::abortRect);
   t.field("abortText", &SafeDialLock::abortText);
   t.state("controlsType", &SafeDialLock::controlsType);
+  t.state("audio", &SafeDialLock::audio_);
   t.field("touchStethoscope", &SafeDialLock::touchStethoscope);
   t.field("touchStethoscopeIndex", &SafeDialLock::touchStethoscopeIndex);
   t.field("touchDial", &SafeDialLock::touchDial);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/QualityManager.h"
 #include "flow_world.h"
+#include "platform/scene/snapshot.h"
+#include "puzzles/AR.h"
+#include "puzzles/ArtefactCounter.h"
 
 using namespace flow_test;
 using game::FadeInOut;
@@ -114,6 +118,23 @@ TEST_F(Fade, FadeInAndFadeOutSetTheDirection) {
   EXPECT_EQ(FadeInOut::fadeDir, 1);
   o->sendMessage("fadeIn", {}, true);
   EXPECT_EQ(FadeInOut::fadeDir, -1);
+}
+
+TEST_F(Fade, SnapshotsShowTheProgramWideValuesAsTheyAreNow) {
+  stage(Json::array({overlay()}));
+  frames(30);
+  FadeInOut::fadeToBlack(0.25f);
+  frames(1);
+  Json shared = platform::snapshotScene(*engine)["shared"];
+  EXPECT_EQ(shared["FadeInOut"],
+            (Json{{"fadeDir", 1}, {"fadeSpeed", 0.25f}, {"alpha", FadeInOut::alpha}}));
+  EXPECT_GT(FadeInOut::alpha, 0.0f);
+  EXPECT_LT(FadeInOut::alpha, 1.0f);
+
+  // The other program-wide values are there too, though nothing of theirs is in the scene.
+  EXPECT_EQ(shared["QualityManager"], (Json{{"quality", game::qualityName(game::QualityManager::quality)}}));
+  EXPECT_EQ(shared["ArtefactCounter"], (Json{{"mainCount", game::ArtefactCounter::mainCount}}));
+  EXPECT_EQ(shared["AR"], (Json{{"mainCount", game::AR::mainCount}}));
 }
 
 }  // namespace

@@ -71,6 +71,18 @@ TEST_F(LockDemo, RunsCleanly) {
     if (e.value("kind", "") == "log") EXPECT_EQ(e.value("level", ""), "log") << e.value("text", "");
 }
 
+TEST_F(LockDemo, EveryDumpHoldsTheProgramWideValuesThoughNoOverlayIsInTheScene) {
+  for (const Json& dump : dumps) {
+    ASSERT_TRUE(dump.contains("shared"));
+    const Json& fade = dump["shared"]["FadeInOut"];
+    EXPECT_EQ(fade["fadeDir"], -1);
+    EXPECT_EQ(fade["fadeSpeed"], 0.5);
+    EXPECT_EQ(fade["alpha"], 1.0) << "nothing in this scene moves the opacity";
+    EXPECT_EQ(dump["shared"]["QualityManager"]["quality"], "Highest");
+    EXPECT_EQ(dump["shared"]["ArtefactCounter"]["mainCount"], 5);
+  }
+}
+
 TEST_F(LockDemo, EachOpeningStartsAFreshLockAndAnAbortedSafeStaysLocked) {
   const auto starts = timesOf("android");
   ASSERT_EQ(starts.size(), 3u) << "safe, safe again, bomb";

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
+
+#include "platform/core/random.h"
 
 namespace platform {
 
@@ -45,9 +46,9 @@ std::shared_ptr<AudioClip> AudioClip::noise(std::string name, float seconds, flo
                                             int frequency) {
   int n = framesFor(seconds, frequency);
   std::vector<float> d(static_cast<size_t>(n));
-  std::minstd_rand gen(seed ? seed : 1);
-  std::uniform_real_distribution<float> dist(-1.0f, 1.0f);
-  for (auto& s : d) s = amplitude * dist(gen);
+  // Our own draws: the standard library's distributions differ between implementations.
+  Random gen(seed ? seed : 1);
+  for (auto& s : d) s = amplitude * gen.range(-1.0f, 1.0f);
   return fromSamples(std::move(name), 1, frequency, std::move(d));
 }
 

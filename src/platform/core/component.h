@@ -166,6 +166,25 @@ public:
     info_.fields.back().readOnly = true;
     return *this;
   }
+  // Private state kept inside a member (a helper struct the component owns), shown under
+  // its own name as if the component held it directly.
+  template <class M, class F>
+  TypeBuilder& state(std::string name, M T::*part, F M::*member) {
+    info_.fields.push_back(FieldInfo{
+        std::move(name), fieldTypeOf<F>(),
+        [part, member](void* o) -> void* { return &((static_cast<T*>(static_cast<Component*>(o))->*part).*member); },
+        true});
+    return *this;
+  }
+  // A program-wide value (a static member, `&T::value`): declared once, shown in snapshots
+  // under this type's name whether or not an instance exists, never set from data. A
+  // family member does not inherit its base's shared values; the base shows them.
+  template <class F>
+  TypeBuilder& shared(std::string name, F* value) {
+    static_assert(!std::is_const_v<F>, "constants are not program-wide state");
+    info_.shared.push_back(SharedValueInfo{std::move(name), fieldTypeOf<F>(), value});
+    return *this;
+  }
   // Message handlers: void() or Routine(), with no argument or one of bool, int, float,
   // std::string, Vec3, ObjectRef.
   template <class R, class C>

@@ -111,7 +111,8 @@ void finishType(TypeInfo& info) {
   for (auto& m : info.messages) maxId = std::max(maxId, m.id.value());
   info.messageSlot.assign(maxId + 1, -1);
   for (size_t i = 0; i < info.messages.size(); ++i) info.messageSlot[info.messages[i].id.value()] = static_cast<int32_t>(i);
-  if (info.name != "Component") TypeRegistry::instance().add(&info);
+  if (info.name == "Component") info.root = true;
+  else TypeRegistry::instance().add(&info);
 }
 
 int messageArgToInt(const MessageArg& a) {
@@ -357,6 +358,25 @@ FieldType FieldCodec<std::map<std::string, int>>::make() {
   t.fromJson = [](void*, const Json&, RefContext& ctx, const std::string& w) {
     ctx.error(w, "is a tally the game keeps and cannot be set from data");
     return false;
+  };
+  return t;
+}
+
+FieldType FieldCodec<ComponentHandle>::make() {
+  FieldType t = detail::simpleType<ComponentHandle>(ValueKind::Component, "component");
+  t.componentType = [] { return static_cast<const TypeInfo*>(typeInfoOf<Component>()); };
+  t.toJson = [](const void* p) { return componentRefToJson(*static_cast<const ComponentHandle*>(p)); };
+  t.fromJson = [](void* p, const Json& j, RefContext& ctx, const std::string& where) {
+    if (j.is_null()) {
+      *static_cast<ComponentHandle*>(p) = ComponentHandle();
+      return true;
+    }
+    ctx.deferComponent(static_cast<ComponentHandle*>(p), typeInfoOf<Component>(), j, where);
+    return true;
+  };
+  t.remap = [](void* p, const RefRemap& m) {
+    auto* h = static_cast<ComponentHandle*>(p);
+    *h = m.component(*h);
   };
   return t;
 }

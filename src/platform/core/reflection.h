@@ -10,6 +10,8 @@
 //     static void reflect(TypeBuilder<Load1>& t) {
 //       t.field("fadeSpeed", &Load1::fadeSpeed);
 //       t.state("triggerEnter", &Load1::triggerEnter);   // read-only
+//       t.state("nav", &Load1::body_, &Body::nav);         // read-only, a member of a member
+//       t.shared("openDoors", &Load1::openDoors);         // a static member, read-only
 //       t.message("OnSignal", &Load1::onSignal);          // void() / void(float) / Routine() ...
 //     }
 //     ...
@@ -119,6 +121,14 @@ struct FieldInfo {
   bool readOnly = false;                // private state: shown, never set from data
 };
 
+// A program-wide value of a component type (a static member): one for all instances, alive
+// without any. Shown in snapshots under the declaring type's name; never set from data.
+struct SharedValueInfo {
+  std::string name;
+  const FieldType* type = nullptr;
+  void* address = nullptr;
+};
+
 // Codec for one C++ type; specialised below for every supported field type.
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -201,15 +211,17 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract bases
   std::vector<FieldInfo> fields;                        // base fields first
+  std::vector<SharedValueInfo> shared;                  // declared by this type itself, not its base
   std::vector<MessageInfo> messages;                    // base messages first
   std::vector<int32_t> messageSlot;                     // MessageId value -> index, -1
   uint32_t moments = 0;
   bool allowMultiple = true;   // false: the scene loader refuses a second one on an object
+  bool root = false;           // Component itself, which every type is, named as a base or not
 
   bool isA(const TypeInfo* other) const {
     for (const TypeInfo* t = this; t; t = t->base)
       if (t == other) return true;
-    return false;
+    return other && other->root;
   }
   const MessageInfo* findMessage(MessageId id) const {
     uint32_t v = id.value();
@@ -301,6 +313,11 @@ struct FieldCodec<ObjectRef> {
 // A count per name (a score's tally): shown as a JSON object, never set from data.
 template <>
 struct FieldCodec<std::map<std::string, int>> {
+  static FieldType make();
+};
+// A component of any type; written like a Ref<T>.
+template <>
+struct FieldCodec<ComponentHandle> {
   static FieldType make();
 };
 

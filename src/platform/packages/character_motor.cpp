@@ -19,7 +19,8 @@ void CharacterMotor::reflect(TypeBuilder<CharacterMotor>& t) {
       .field("maxFallSpeed", &CharacterMotor::maxFallSpeed)
       .state("jumping", &CharacterMotor::jumping_)
       .state("grounded", &CharacterMotor::grounded_)
-      .state("velocity", &CharacterMotor::velocity_);
+      .state("velocity", &CharacterMotor::velocity_)
+      .state("controller", &CharacterMotor::controller_);
 }
 
 void CharacterMotor::onCreate() { controller_ = object().getComponent<CharacterController>(); }

@@ -86,7 +86,8 @@ void FirstPersonCamera::reflect(TypeBuilder<FirstPersonCamera>& t) {
   t.field("bobAmplitude", &FirstPersonCamera::bobAmplitude)
       .field("stepLength", &FirstPersonCamera::stepLength)
       .field("minSpeed", &FirstPersonCamera::minSpeed)
-      .state("stepCount", &FirstPersonCamera::stepCount_);
+      .state("stepCount", &FirstPersonCamera::stepCount_)
+      .state("controller", &FirstPersonCamera::controller_);
 }
 
 FirstPersonController* FirstPersonCamera::controller() const {
@@ -141,6 +142,8 @@ void RigListener::onDisable() {
 }
 
 // ---- weapon ----------------------------------------------------------------------------
+
+void RigListener::reflect(TypeBuilder<RigListener>& t) { t.state("events", &RigListener::events_); }
 
 void FirstPersonWeapon::reflect(TypeBuilder<FirstPersonWeapon>& t) {
   t.base<RigListener>();

@@ -110,7 +110,7 @@ private:
 class RigListener : public Component {
 public:
   static constexpr const char* kTypeName = "RigListener";
-  static void reflect(TypeBuilder<RigListener>&) {}
+  static void reflect(TypeBuilder<RigListener>& t);
   PlayerEvents* events() const;  // the rig's handler, found on creation
   void onCreate() override;
   void onEnable() override;

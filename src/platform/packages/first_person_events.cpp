@@ -64,7 +64,10 @@ void PlayerActivity::stop() {
 
 // ---- the handler -----------------------------------------------------------------------
 
-void PlayerEvents::reflect(TypeBuilder<PlayerEvents>& t) { t.single(); }
+void PlayerEvents::reflect(TypeBuilder<PlayerEvents>& t) {
+  t.single();
+  t.state("listeners", &PlayerEvents::listeners_).state("controller", &PlayerEvents::controller_);
+}
 
 void PlayerEvents::registerListener(Component& c) {
   if (!isListener(c)) listeners_.push_back(ComponentHandle(&c));

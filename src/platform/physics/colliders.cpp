@@ -18,6 +18,7 @@ SceneObject* ControllerHit::object() const { return collider ? &collider->object
 void Collider::reflect(TypeBuilder<Collider>& t) {
   t.field("isTrigger", &Collider::isTrigger_);
   t.field("sharedMaterial", &Collider::material_);
+  t.state("ignoring", &Collider::ignored_);
 }
 
 Collider::~Collider() {

@@ -179,8 +179,12 @@ void ParticleEmitter::spawn(int count) {
   for (int i = 0; i < count; ++i) {
     Particle p;
     p.position = at;
-    Vec3 jitter(rnd.range(-0.5f, 0.5f) * rndVelocity.x, rnd.range(-0.5f, 0.5f) * rndVelocity.y,
-                rnd.range(-0.5f, 0.5f) * rndVelocity.z);
+    // One draw per statement: compilers order a call's arguments differently, and a seed
+    // must give the same particles everywhere.
+    Vec3 jitter;
+    jitter.x = rnd.range(-0.5f, 0.5f) * rndVelocity.x;
+    jitter.y = rnd.range(-0.5f, 0.5f) * rndVelocity.y;
+    jitter.z = rnd.range(-0.5f, 0.5f) * rndVelocity.z;
     p.velocity = worldVelocity + rotateVector(rot, localVelocity) + jitter;
     p.size = rnd.range(std::min(minSize, maxSize), std::max(minSize, maxSize));
     p.lifetime = p.remaining = std::max(rnd.range(std::min(minEnergy, maxEnergy), std::max(minEnergy, maxEnergy)), 1e-4f);

@@ -20,6 +20,17 @@ nlohmann::json snapshotComponent(const Component& c) {
   return j;
 }
 
+nlohmann::json snapshotSharedValues() {
+  nlohmann::json j = nlohmann::json::object();
+  for (const TypeInfo* t : TypeRegistry::instance().all()) {
+    if (t->shared.empty()) continue;
+    nlohmann::json values = nlohmann::json::object();
+    for (auto& v : t->shared) values[v.name] = v.type->toJson(v.address);
+    j[t->name] = std::move(values);
+  }
+  return j;
+}
+
 nlohmann::json snapshotScene(Engine& e) {
   nlohmann::json j;
   j["scene"] = e.scenes().currentName();
@@ -47,6 +58,7 @@ nlohmann::json snapshotScene(Engine& e) {
     objects.push_back(std::move(oj));
   }
   j["objects"] = std::move(objects);
+  j["shared"] = snapshotSharedValues();
   return j;
 }
 
