@@ -141,7 +141,7 @@ struct ArrivalTest : ::testing::Test {
   void SetUp() override {
     installRenderer(engine);
     installAudio(engine);
-    cover = Material::create(Shader::find(engine, "Particles/Additive"), "Cover");
+    cover = Material::create(Shader::find(engine, "Sprite/Additive"), "Cover");
   }
   static constexpr float kStep = 1.0f / 64;
 };
