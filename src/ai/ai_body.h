@@ -47,6 +47,14 @@ struct Body {
   platform::Animation* anim() const { return animation.get(); }
   platform::NavAgent* agent() const { return nav.get(); }
   platform::AudioSource* source() const { return audio.get(); }
+
+  // The agent's moves; each does nothing without an agent. A destination is only set on an
+  // active agent (a removed or switched-off one keeps none).
+  bool onLink() const;
+  void setDestination(platform::Vec3 p) const;
+  void stopAgent() const;
+  void resumeAgent() const;
+  void setSpeed(float metresPerSecond) const;
 };
 
 // The model is the first child and the projectile origin the second; when the first child

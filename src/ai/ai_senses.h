@@ -6,6 +6,7 @@
 // Turning and facing work in the ground plane: a creature turns about its vertical axis
 // only, so a target above or below it never tips it over.
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -45,5 +46,10 @@ struct Hearing {
   // sources plays its clip. A target without sources is never heard.
   bool hears(float distance, float range) const;
 };
+
+// The player's orders to an ally: the follow key or the stay key went down this frame
+// (stay wins when both did).
+enum class Order { None, Follow, Stay };
+Order orderThisFrame(platform::Engine& engine, const std::string& followKey, const std::string& stayKey);
 
 }  // namespace game::ai
