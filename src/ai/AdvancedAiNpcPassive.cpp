@@ -241,6 +241,8 @@ void AdvancedAiNpcPassive::flee() {
     goIdle();
     return;
   }
+  // Running is not standing: once there, going idle shows it again.
+  isIdle = false;
   body_.setDestination(*point);
   body_.resumeAgent();
   canMesure = true;
