@@ -116,6 +116,9 @@ void AdvancedAiNpcPassive::everyFrame() {
     if (fleesOnHit()) {
       body_.setSpeed(n.fleeSpeed);
       flee();
+    } else {
+      // The hit stopped it short of its wander point, which it would never reach now.
+      wanderingSwitch = true;
     }
   }
   // 6. Arrival at a wander point.

@@ -80,6 +80,20 @@ TEST_F(Passive, OnSightAHitOnlyMakesItTurn) {
   EXPECT_TRUE(flag(npc(), "fleeSwitch"));
 }
 
+TEST_F(Passive, AWandererHitFromAfarTurnsAndThenWandersOn) {
+  player({0, 0, -16});  // far behind it: once it faces the player, the player is not in its view sphere
+  deer({{"patrolMode", "Dynamic_Wandering"}, {"navigationParameters", {{"wanderingRadius", 6}}}});
+  load();
+  frames();
+  ASSERT_TRUE(runUntil([&] { return glm::length(agent("Deer").velocity()) > 1.0f; }, 2));
+  npc().GotHit(10);
+  ASSERT_TRUE(runUntil([&] { return !flag(npc(), "rotateUpdate") && !flag(npc(), "isHit"); }, 3));
+  const Vec3 turnedAt = object("Deer").position();
+  ASSERT_TRUE(runUntil([&] { return flatDistance(object("Deer").position(), turnedAt) > 0.5f; }, 3))
+      << "stopped short of its wander point, it would stand there for good";
+  EXPECT_EQ(modeOf(npc()), "wander");
+}
+
 TEST_F(Passive, AFlightEndsAtItsPointAndTheCreatureStandsOrWandersAgain) {
   for (const char* patrol : {"In_Place", "Dynamic_Wandering"}) {
     objects = Json::array();
