@@ -175,6 +175,17 @@ TEST_F(Passive, ADeadCreatureRunsNowhere) {
   EXPECT_EQ(modeOf(npc()), "dead");
 }
 
+TEST_F(Passive, ASwitchedOffSourceStaysSilentWhenThePlayerLeaves) {
+  player({0, 0, -8});
+  deer({{"sounds", {{"idleSfx", "Hum"}}}});
+  load();
+  frames(3);
+  object("Deer").getComponent<AudioSource>()->setEnabled(false);  // as when the scene ends
+  movePlayer({0, 0, -40});
+  frames(3);
+  EXPECT_EQ(warnings("is disabled and cannot play"), 0);
+}
+
 TEST_F(Passive, HitsBelowZeroKillInTheNextFrameAndTheBodyStaysAsScenery) {
   player({0, 0, -30});
   deer({{"generalParameters", {{"botHealth", 30}}}});
