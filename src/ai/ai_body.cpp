@@ -21,6 +21,21 @@ platform::Component* allyOn(const platform::SceneObject& o) {
   return nullptr;
 }
 
+bool Body::onLink() const { return agent() && agent()->isOnOffMeshLink(); }
+
+void Body::setDestination(platform::Vec3 p) const {
+  if (platform::NavAgent* n = agent(); n && n->isActiveAndEnabled()) n->setDestination(p);
+}
+void Body::stopAgent() const {
+  if (agent()) agent()->stop();
+}
+void Body::resumeAgent() const {
+  if (agent()) agent()->resume();
+}
+void Body::setSpeed(float metresPerSecond) const {
+  if (agent()) agent()->speed = metresPerSecond;
+}
+
 void findModel(platform::SceneObject& self, Body& body, bool needsAnimation) {
   platform::SceneObject* first = self.child(0);
   platform::SceneObject* second = self.child(1);

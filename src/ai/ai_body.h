@@ -47,11 +47,21 @@ struct Body {
   platform::Animation* anim() const { return animation.get(); }
   platform::NavAgent* agent() const { return nav.get(); }
   platform::AudioSource* source() const { return audio.get(); }
+
+  // The agent's moves; each does nothing without an agent. A destination is only set on an
+  // active agent (a removed or switched-off one keeps none).
+  bool onLink() const;
+  void setDestination(platform::Vec3 p) const;
+  void stopAgent() const;
+  void resumeAgent() const;
+  void setSpeed(float metresPerSecond) const;
 };
 
 // Shows an AI kind's body parts in snapshots, under the names every kind uses for them.
-template <class T>
-void reflectBody(platform::TypeBuilder<T>& t, Body T::*body) {
+// `body` may be a member of a base the kind shares with others.
+template <class T, class Owner>
+void reflectBody(platform::TypeBuilder<T>& t, Body Owner::*part) {
+  Body T::*body = part;
   t.state("bot", body, &Body::bot);
   t.state("projectileOrigin", body, &Body::projectileOrigin);
   t.state("nav", body, &Body::nav);

@@ -24,6 +24,37 @@ void tendEffect(platform::Engine& engine, const platform::ObjectRef& fx, double 
   }
 }
 
+void EffectWatch::keep(platform::ObjectRef& hitfx, platform::SceneObject* fresh) {
+  if (!fresh) return;
+  if (hitfx) older.push_back(hitfx);
+  hitfx = fresh;
+}
+
+void EffectWatch::tend(platform::Engine& engine, const platform::ObjectRef& fx, bool muzzleTemplate,
+                       const platform::ObjectRef& hitfx, bool hitTemplate) {
+  if (muzzleTemplate) tendEffect(engine, fx, -1);
+  if (hitTemplate) tendEffect(engine, hitfx, 1.0);
+  for (const platform::ObjectRef& effect : older) tendEffect(engine, effect, 1.0);
+  std::erase_if(older, [](const platform::ObjectRef& r) { return !r; });
+}
+
+void EffectWatch::release(platform::Engine& engine, const platform::ObjectRef& fx, const platform::ObjectRef& hitfx,
+                          double seconds) {
+  for (const platform::ObjectRef& effect : older) engine.destroy(effect, seconds);
+  engine.destroy(hitfx, seconds);
+  engine.destroy(fx, seconds);
+}
+
+void deathSound(platform::SceneObject& self, platform::AudioSource* source, const Sound& dieSfx, float volume) {
+  if (dieSfx) platform::AudioSource::playClipAtPoint(self.engine(), dieSfx, self.position(), volume);
+  else if (source) source->stop();
+}
+
+void disappearWhenDone(platform::Component& ai, bool dead, bool disappear, bool deathClipPlaying,
+                       const platform::AudioSource* source, float delay) {
+  if (dead && disappear && !deathClipPlaying && !(source && source->isPlaying())) ai.engine().destroy(&ai.object(), delay);
+}
+
 std::optional<platform::RaycastHit> groundBelow(const platform::SceneObject& self, float range) {
   auto* physics = self.engine().module<platform::PhysicsWorld>();
   if (!physics) return std::nullopt;
@@ -117,7 +148,7 @@ platform::SceneObject* makeRagdoll(platform::SceneObject& self, const platform::
   return ragdoll;
 }
 
-void finishBody(platform::Component& ai, Body& body, const DeathPlan& plan, platform::ObjectRef& hitfx) {
+platform::SceneObject* finishBody(platform::Component& ai, Body& body, const DeathPlan& plan) {
   platform::SceneObject& self = ai.object();
   platform::Engine& engine = ai.engine();
   static const ClipList kNoClips;
@@ -149,9 +180,10 @@ void finishBody(platform::Component& ai, Body& body, const DeathPlan& plan, plat
   }
   if (platform::SceneObject* original = plan.leaveBehind.get())
     engine.spawn(*original, self.position() + plan.leaveOffset, platform::identityQuat());
-  if (plan.hitEffect) hitfx = hitEffectAt(self, plan.hitEffect, nav, ground);
+  platform::SceneObject* effect = plan.hitEffect ? hitEffectAt(self, plan.hitEffect, nav, ground) : nullptr;
   if (plan.bloodDecal) decalAt(self, plan.bloodDecal, ground);
   if (replaced) engine.destroy(&self);
+  return effect;
 }
 
 }  // namespace game::ai

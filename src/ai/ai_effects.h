@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ai/ai_body.h"
 #include "ai/settings/animation_clips.h"
@@ -22,6 +23,23 @@ void destroyIfPlain(platform::Engine& engine, const platform::ObjectRef& fx);
 // on it and every particle system below, and it goes once none is alive; without one it
 // goes after `plainDelay` seconds (never, for a negative delay).
 void tendEffect(platform::Engine& engine, const platform::ObjectRef& fx, double plainDelay);
+
+// The effects one creature spawned and still looks after: its muzzle effect `fx` and its
+// newest hit effect `hitfx` (fields of the creature, shown in snapshots), and the hit
+// effects that a quicker hit replaced, watched until they are done as well.
+struct EffectWatch {
+  std::vector<platform::ObjectRef> older;
+
+  // A fresh hit effect becomes `hitfx`; the one it replaces is still watched.
+  void keep(platform::ObjectRef& hitfx, platform::SceneObject* fresh);
+  // Every frame: a muzzle effect (when the creature has a muzzle template) goes once its
+  // particles are done; hit effects (when it has a hit template) too, or after 1 s without particles.
+  void tend(platform::Engine& engine, const platform::ObjectRef& fx, bool muzzleTemplate,
+            const platform::ObjectRef& hitfx, bool hitTemplate);
+  // When the creature goes nobody watches them any more: they get `seconds` to finish.
+  void release(platform::Engine& engine, const platform::ObjectRef& fx, const platform::ObjectRef& hitfx,
+               double seconds);
+};
 
 // ---- the ground ----
 inline constexpr float kGroundProbeLift = 0.05f;  // metres above the feet the ray starts
@@ -77,11 +95,43 @@ struct DeathPlan {
 // Name under which a ragdoll receives its death clip.
 inline constexpr const char* kRagdollDeathClip = "DeathAnimation";
 
+// The plan every kind's general group fills in the same way (a kind without a left-behind
+// object leaves none), with the kind's death clips (the drawn one remembered in `chosen`
+// when given) and fade times.
+template <class General>
+DeathPlan deathPlanOf(const General& g, const ClipList& deathClips, int* chosen, float deathBlend, float ragdollBlend) {
+  DeathPlan plan;
+  plan.deathClips = &deathClips;
+  plan.chosenDeath = chosen;
+  plan.deathBlend = deathBlend;
+  plan.ragdollBlend = ragdollBlend;
+  plan.ragdollify = g.ragdollifyOnDeath;
+  plan.ragdollPlaysDeathClip = g.ragdollPlayDieAnim;
+  plan.ragdollTemplate = g.ragdollTemplate;
+  plan.disappear = g.disappearOnDeath;
+  if constexpr (requires { g.leaveGoOnDeath; }) {
+    plan.leaveBehind = g.leaveGoOnDeath;
+    plan.leaveOffset = g.leaveGoOffset;
+  }
+  plan.hitEffect = g.hitParticleFx;
+  plan.bloodDecal = g.bloodDecalDead;
+  return plan;
+}
+
+// The death sound at the body's position as a sound of its own (it outlives the body), or
+// without one the creature's source falls silent.
+void deathSound(platform::SceneObject& self, platform::AudioSource* source, const Sound& dieSfx, float volume);
+
+// A dead body that disappears goes `delay` seconds after its death clip and its sounds
+// have ended. Call every frame.
+void disappearWhenDone(platform::Component& ai, bool dead, bool disappear, bool deathClipPlaying,
+                       const platform::AudioSource* source, float delay);
+
 // Replaces the body by the ragdoll (the creature's object is destroyed at the end of the
 // frame) or plays a death clip on it and removes its collider, agent and, as planned, body
 // and sphere, audio source and AI component (at the end of the frame); then the
-// left-behind object, the hit effect (into `hitfx`) and the blood decal.
-void finishBody(platform::Component& ai, Body& body, const DeathPlan& plan, platform::ObjectRef& hitfx);
+// left-behind object, the hit effect and the blood decal. Returns the hit effect spawned.
+platform::SceneObject* finishBody(platform::Component& ai, Body& body, const DeathPlan& plan);
 // The ragdoll on its own: spawned at the creature's pose and local scale, optionally
 // playing `deathClip` under the name "DeathAnimation".
 platform::SceneObject* makeRagdoll(platform::SceneObject& self, const platform::ObjectRef& ragdollTemplate,

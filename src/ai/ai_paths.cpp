@@ -1,5 +1,7 @@
 #include "ai/ai_paths.h"
 
+#include "ai/ai_clips.h"
+#include "ai/ai_voice.h"
 #include "platform/core/object.h"
 
 namespace game::ai {
@@ -49,6 +51,29 @@ std::optional<Vec3> drawFlightPoint(const platform::SceneObject& self, float dis
     if (reachable(engine, from, point)) return point;
   }
   return std::nullopt;
+}
+
+bool crossLink(const Body& body, float jumpSpeed, const Clip& jump, float blend, const Sound& jumpSfx, float volume,
+               bool& playedJump) {
+  if (!body.onLink()) {
+    playedJump = false;
+    return false;
+  }
+  platform::NavAgent* agent = body.agent();
+  agent->speed = jumpSpeed;
+  if (jump) {
+    const platform::NavLinkData link = agent->currentOffMeshLink();
+    const float crossing = glm::distance(link.start, link.end) / agent->speed;
+    if (platform::AnimationState* state = body.anim() ? body.anim()->state(jump->name()) : nullptr)
+      if (crossing > 0) state->setSpeed(jump->length() / crossing);
+    if (!isPlaying(body.anim(), jump)) crossFade(body.anim(), jump, blend);
+  }
+  if (jumpSfx && !playedJump) {
+    stop(body.source());
+    oneShot(body.source(), jumpSfx, volume);
+    playedJump = true;
+  }
+  return true;
 }
 
 }  // namespace game::ai

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+#include "ai/ai_body.h"
+#include "ai/settings/animation_clips.h"
+#include "ai/settings/sound_clips.h"
 #include "platform/core/engine.h"
 #include "platform/navigation/navigation.h"
 
@@ -29,5 +32,13 @@ platform::Vec3 flightOffset(int r, float d);
 // On success `previous` holds the point. Empty when every draw failed.
 std::optional<platform::Vec3> drawFlightPoint(const platform::SceneObject& self, float distance,
                                               platform::Vec3& previous, int maxDraws);
+
+// Crossing an off-mesh link (a jump or drop between parts of the mesh), called every frame:
+// on a link the agent moves at `jumpSpeed`, the jump clip (when set) is stretched to last
+// the whole crossing and faded in over `blend` seconds, and the jump sound plays once per
+// link over a silenced source. Off a link `playedJump` is cleared. Returns whether the
+// agent is on a link.
+bool crossLink(const Body& body, float jumpSpeed, const Clip& jump, float blend, const Sound& jumpSfx, float volume,
+               bool& playedJump);
 
 }  // namespace game::ai

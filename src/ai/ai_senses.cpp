@@ -1,5 +1,7 @@
 #include "ai/ai_senses.h"
 
+#include "platform/input/input.h"
+
 namespace game::ai {
 
 using platform::Vec3;
@@ -55,6 +57,14 @@ bool Hearing::hears(float distance, float range) const {
   for (auto& r : all)
     if (platform::AudioSource* s = r.get(); s && s->isPlaying()) return true;
   return false;
+}
+
+Order orderThisFrame(platform::Engine& engine, const std::string& followKey, const std::string& stayKey) {
+  auto* input = engine.module<platform::Input>();
+  if (!input) return Order::None;
+  if (input->keyDown(stayKey)) return Order::Stay;
+  if (input->keyDown(followKey)) return Order::Follow;
+  return Order::None;
 }
 
 }  // namespace game::ai

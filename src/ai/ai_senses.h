@@ -6,6 +6,7 @@
 // Turning and facing work in the ground plane: a creature turns about its vertical axis
 // only, so a target above or below it never tips it over.
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -47,10 +48,16 @@ struct Hearing {
 };
 
 // Shows what an AI kind listens to in snapshots, under the names every kind uses.
-template <class T>
-void reflectHearing(platform::TypeBuilder<T>& t, Hearing T::*hearing) {
+template <class T, class Owner>
+void reflectHearing(platform::TypeBuilder<T>& t, Hearing Owner::*part) {
+  Hearing T::*hearing = part;
   t.state("audioS", hearing, &Hearing::own);
   t.state("audioC", hearing, &Hearing::all);
 }
+
+// The player's orders to an ally: the follow key or the stay key went down this frame
+// (stay wins when both did).
+enum class Order { None, Follow, Stay };
+Order orderThisFrame(platform::Engine& engine, const std::string& followKey, const std::string& stayKey);
 
 }  // namespace game::ai

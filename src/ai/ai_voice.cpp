@@ -9,16 +9,18 @@ void setUp(platform::AudioSource* source, const Sound& clip, float volume, bool 
   source->setVolume(volume);
 }
 
+// A creature's object may be on its way out (the scene ending, say) when a last sound is
+// asked for: a switched-off source stays silent rather than complaining.
 void play(platform::AudioSource* source, const Sound& clip, float volume, bool loop) {
   if (!source || !clip) return;
   setUp(source, clip, volume, loop);
-  source->play();
+  if (source->isActiveAndEnabled()) source->play();
 }
 
 void playUnlessPlaying(platform::AudioSource* source, const Sound& clip, float volume, bool loop) {
   if (!source || !clip) return;
   setUp(source, clip, volume, loop);
-  if (!source->isPlaying()) source->play();
+  if (!source->isPlaying() && source->isActiveAndEnabled()) source->play();
 }
 
 void oneShot(platform::AudioSource* source, const Sound& clip, float volume) {

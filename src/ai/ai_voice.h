@@ -2,7 +2,8 @@
 // How the AI kinds use their one audio source. The source's own clip is the running sound
 // (idle, wandering, chasing, a reload), set up with a volume and a loop flag; short sounds
 // (alerts, blows, hits) are one-shots on top of it, which never make the source count as
-// playing. Every call accepts a missing source or clip and then does nothing.
+// playing. Every call accepts a missing source or clip and then does nothing, and nothing
+// is played on a switched-off source.
 
 #include "ai/settings/sound_clips.h"
 #include "platform/audio/audio.h"

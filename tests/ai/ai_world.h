@@ -35,9 +35,11 @@ inline constexpr float kStep = 0.02f;  // one physics step per frame
 inline constexpr int kPlayerLayer = 8;
 inline constexpr int kWallLayer = 12;
 inline constexpr int kAllyLayer = 13;
+inline constexpr int kMonsterLayer = 10;
 inline constexpr uint32_t kPlayerMask = 1u << kPlayerLayer;
 inline constexpr uint32_t kWallMask = 1u << kWallLayer;
 inline constexpr uint32_t kAllyMask = 1u << kAllyLayer;
+inline constexpr uint32_t kMonsterMask = 1u << kMonsterLayer;
 
 // Keys the test holds down.
 struct HeldKeys : InputSource {
@@ -182,27 +184,35 @@ protected:
                        {"position", {at.x, at.y + 1, at.z}},
                        {"components", components}});
   }
-  // A monster at `at` facing along +z turned by `yaw` degrees, with its model child; `fields`
-  // are merged into the AdvancedAiEnemy entry. The layers are set as the rooms need them.
-  Json& monster(const std::string& name, Vec3 at, Json fields = Json::object(), float yaw = 0) {
-    Json ai = {{"type", "AdvancedAiEnemy"},
-               {"layers", {{"targetUniqueLayer", kPlayerMask}, {"viewObstructionLayer", kWallMask}}}};
+  // `fields` merged into a component entry: a group given in both is merged field by field.
+  static Json merged(Json entry, const Json& fields) {
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-      if (it.value().is_object() && ai.contains(it.key()))
-        for (auto f = it.value().begin(); f != it.value().end(); ++f) ai[it.key()][f.key()] = f.value();
-      else ai[it.key()] = it.value();
+      if (it.value().is_object() && entry.contains(it.key()))
+        for (auto f = it.value().begin(); f != it.value().end(); ++f) entry[it.key()][f.key()] = f.value();
+      else entry[it.key()] = it.value();
     }
+    return entry;
+  }
+  // A creature of AI kind `type` at `at` facing along +z turned by `yaw` degrees, on
+  // `layer`, solid, with its model child; `fields` are merged into the AI entry.
+  Json& creature(const std::string& type, const std::string& name, Vec3 at, Json fields = Json::object(),
+                 float yaw = 0, int layer = kMonsterLayer) {
     objects.push_back({{"name", name},
-                       {"layer", 10},
+                       {"layer", layer},
                        {"position", {at.x, at.y, at.z}},
                        {"rotation", {0, yaw, 0}},
                        {"components", Json::array({{{"type", "CapsuleCollider"}, {"center", {0, 1, 0}}, {"radius", 0.4},
                                                     {"height", 2}},
-                                                   ai})},
+                                                   merged({{"type", type}}, fields)})},
                        {"children", Json::array({{{"name", "Model"},
                                                   {"components", Json::array({{{"type", "Animation"},
                                                                                {"playAutomatically", false}}})}}})}});
     return objects.back();
+  }
+  // A monster, its layers set as the rooms need them.
+  Json& monster(const std::string& name, Vec3 at, Json fields = Json::object(), float yaw = 0) {
+    Json layers = {{"layers", {{"targetUniqueLayer", kPlayerMask}, {"viewObstructionLayer", kWallMask}}}};
+    return creature("AdvancedAiEnemy", name, at, merged(layers, fields), yaw);
   }
   Json navigation = {{"agentRadius", 0.4}};  // the scene's navigation settings
   void load() {
@@ -258,6 +268,27 @@ protected:
   NavAgent& agent(const std::string& name = "Monster") { return *object(name).getComponent<NavAgent>(); }
   Animation& model(const std::string& name = "Monster") {
     return *object(name).findChild("Model")->getComponent<Animation>();
+  }
+  template <class T>
+  T& ai(const std::string& name) {
+    auto* c = object(name).getComponent<T>();
+    EXPECT_NE(c, nullptr) << name;
+    return *c;
+  }
+  // A component's reflected field or state, as snapshots show it.
+  static Json state(const Component& c, const std::string& field) {
+    const FieldInfo* f = c.type().findField(field);
+    EXPECT_NE(f, nullptr) << field;
+    return f ? f->type->toJson(f->address(const_cast<Component*>(&c))) : Json();
+  }
+  static bool flag(const Component& c, const std::string& field) { return state(c, field).get<bool>(); }
+  static std::string modeOf(const Component& c) { return state(c, "mode").get<std::string>(); }
+  // Holds `key` down for one frame, then lets it go.
+  void press(const std::string& key) {
+    keys->held = {key};
+    frames();
+    keys->held.clear();
+    frames();
   }
   Target& target() { return *object("Player").getComponent<Target>(); }
   void movePlayer(Vec3 at) { object("Player").setPosition(at + Vec3(0, 1, 0)); }

@@ -23,14 +23,15 @@ struct Attacks : AiWorld {
     m["children"].push_back({{"name", "_ProjectileOrigin"}, {"position", {0, 1, 0.6}}});
     return m;
   }
-  // Counts each new projectile the monster fires while running.
+  // Counts each new projectile the monster fires while running. By handle: a new shot may
+  // take the memory of one that has just hit.
   int shots = 0;
-  SceneObject* lastShot = nullptr;
+  ObjectRef lastShot;
   void countShots(int n) {
     for (int i = 0; i < n; ++i) {
       frames();
-      SceneObject* p = enemy().lastProjectile().get();
-      if (p && p != lastShot) ++shots;
+      const ObjectRef p = enemy().lastProjectile();
+      if (p && !(p == lastShot)) ++shots;
       if (p) lastShot = p;
     }
   }

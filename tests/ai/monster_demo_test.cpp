@@ -2,75 +2,25 @@
 // the player walking up, runs at them and claws, and falls to the player's shots, leaving
 // its body, a key and blood behind; the crawler wanders in its corner meanwhile.
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <filesystem>
-#include <fstream>
-
-#include "support/run_game.h"
+#include "app/demo_scene.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
-
-const Json* findObject(const Json& dump, const std::string& name) {
-  for (auto& o : dump["objects"])
-    if (o.value("name", "") == name) return &o;
-  return nullptr;
-}
-int countObjects(const Json& dump, const std::string& name) {
-  int n = 0;
-  for (auto& o : dump["objects"])
-    if (o.value("name", "") == name) ++n;
-  return n;
-}
-const Json* findComponent(const Json& object, const std::string& type) {
-  for (auto& c : object["components"])
-    if (c.value("type", "") == type) return &c;
-  return nullptr;
-}
-float flatDistance(const Json& a, const Json& b) {
-  return std::hypot(a["position"][0].get<float>() - b["position"][0].get<float>(),
-                    a["position"][2].get<float>() - b["position"][2].get<float>());
-}
+using namespace demo;
 
 struct MonsterDemo : ::testing::Test {
-  static inline testing_support::GameRun run;
+  static inline DemoRun demo;
   static inline std::vector<Json> dumps;  // at 0.5 s, 6 s (the fight) and 11.5 s (after it)
   static void SetUpTestSuite() {
-    fs::path out = fs::temp_directory_path() / ("cogmarch-monsters-" + std::to_string(::getpid()));
-    fs::remove_all(out);
-    fs::create_directories(out);
-    const std::string script = (fs::path(COGMARCH_CONTENT_DIR) / "input" / "monster_demo.jsonl").string();
-    run = testing_support::runGame("--scene monster_demo --input \"" + script +
-                                   "\" --seconds 12 --dump-at 0.5 --dump-at 6 --dump-at 11.5 --out \"" + out.string() + "\"");
-    for (int i = 0; i < 3; ++i) {
-      std::ifstream in(out / ("dump-" + std::to_string(i) + ".json"));
-      dumps.push_back(in ? Json::parse(in) : Json::object());
-    }
-    fs::remove_all(out);
+    demo = playDemo("monster_demo", "monster_demo.jsonl", 12, {0.5, 6, 11.5});
+    dumps = demo.dumps;
   }
-  static std::vector<double> timesOf(const std::string& text) {
-    std::vector<double> out;
-    for (auto& e : run.events)
-      if (e.value("kind", "") == "log" && e.value("text", "").find(text) != std::string::npos)
-        out.push_back(e.value("time", 0.0));
-    return out;
-  }
-  static float playerHealth(const Json& dump) {
-    const Json* player = findObject(dump, "Player");
-    return player ? (*findComponent(*player, "PlayerHealth"))["fields"]["health"].get<float>() : -1;
-  }
+  static std::vector<double> timesOf(const std::string& text) { return demo.timesOf(text); }
 };
 
 TEST_F(MonsterDemo, RunsCleanly) {
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  for (auto& e : run.events)
-    if (e.value("kind", "") == "log") {
-      EXPECT_EQ(e.value("level", ""), "log") << e.value("text", "");
-    }
+  EXPECT_EQ(demo.run.exitCode, 0) << demo.run.output;
+  demo.expectCleanLog();
 }
 
 TEST_F(MonsterDemo, TheGhoulRunsAtThePlayerAndClawsBeforeItIsShot) {
