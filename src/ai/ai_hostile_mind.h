@@ -59,6 +59,8 @@ void HostileMind<Self, Kind>::reflectShared(platform::TypeBuilder<T>& t) {
   t.state("olderHitEffects", effects, &EffectWatch::older);
   WaypointAuthoring T::*authoring = &M::authoring_;
   t.state("waypointAuthoring", authoring);
+  bool T::*started = &M::started_;
+  t.state("started", started);
 
   t.message("GotHit", &M::GotHit);
   t.message("Damage", &M::Damage);
