@@ -59,7 +59,7 @@ const std::vector<std::string>& keyNames() {
                           "page up", "page down", "up", "down", "left", "right", "left shift", "right shift",
                           "left ctrl", "right ctrl", "left alt", "right alt"})
       n.emplace_back(s);
-    for (int i = 1; i <= 12; ++i) n.push_back("f" + std::to_string(i));
+    for (int i = 1; i <= 12; ++i) n.push_back(std::string("f") + std::to_string(i));
     for (int i = 0; i < 3; ++i) n.push_back("mouse " + std::to_string(i));
     return n;
   }();
