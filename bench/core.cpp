@@ -153,7 +153,7 @@ void BM_SpawnTemplate50(benchmark::State& st) {
   SceneObject* root = e.createObject("T", nullptr, Storage::Template);
   SceneObject* parent = root;
   for (int i = 0; i < 49; ++i) {
-    SceneObject* c = e.createObject("c" + std::to_string(i), i % 7 == 0 ? root : parent);
+    SceneObject* c = e.createObject(std::string("c") + std::to_string(i), i % 7 == 0 ? root : parent);
     auto* h = c->addComponent<Hittable>();
     h->peer = ObjectRef(root);
     parent = c;

@@ -2,8 +2,15 @@
 # every component's self-registration in the link, which a static archive would drop.
 set(GAME_MODULES "" CACHE INTERNAL "")
 
+# The game's own code (modules, the executable, tests, benchmarks) builds warning-free with
+# gcc and clang; CI makes that stick. Off by default: another compiler may warn differently.
+option(COGMARCH_WERROR "Treat warnings in the game's own code as errors" OFF)
+
 add_library(game_warnings INTERFACE)
 target_compile_options(game_warnings INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(COGMARCH_WERROR)
+  target_compile_options(game_warnings INTERFACE -Werror)
+endif()
 
 function(game_module name dir)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -11,6 +18,9 @@ function(game_module name dir)
   if(COGMARCH_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${COGMARCH_EXCLUDE}")
   endif()
+  # A folder with no sources yet (or no folder at all) is an empty module, so the modules
+  # that name it still link; the CONFIGURE_DEPENDS glob picks up its first files without
+  # anyone re-running cmake.
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()

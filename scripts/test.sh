@@ -2,5 +2,5 @@
 # Builds everything and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+COGMARCH_WERROR=ON bash scripts/build.sh
 cd build && ctest --output-on-failure -j "$(nproc)"

@@ -28,7 +28,7 @@ public:
   // Every cover uses this one material; it needs a colour property "_TintColor".
   std::shared_ptr<platform::Material> cookShadersCover;
 
-  // Timed routines other components start (ReBirth, the level exit's "WhiteOut" message).
+  // Timed routines other components start by message ("WhiteIn", "WhiteOut").
   platform::Routine WhiteIn();   // white to clear, about 4 s
   platform::Routine WhiteOut();  // clear to white, about 4 s
 

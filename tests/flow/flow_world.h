@@ -51,7 +51,7 @@ struct ContentDir {
     project["scenes"] = Json::array();
     int i = 0;
     for (const auto& n : sceneNames()) {
-      std::string file = "s" + std::to_string(i++);
+      std::string file = std::string("s") + std::to_string(i++);
       project["scenes"].push_back(Json{{"name", n}, {"file", file + ".json"}});
       std::ofstream(path / "scenes" / (file + ".json")) << R"({"objects": []})";
     }

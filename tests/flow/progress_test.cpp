@@ -80,7 +80,9 @@ TEST_F(Progress, LanguageButtonsStoreTheLanguageAndLoadTheirSceneWhenPressed) {
     button->onPointerDown();  // a second tap before the load writes and asks again, harmlessly
     EXPECT_EQ(prefs().getInt("NewLengiu"), c.language);
     EXPECT_EQ(prefs().hasKey("NewStart"), c.marksFirstStart);
-    if (c.marksFirstStart) EXPECT_EQ(prefs().getInt("NewStart"), 1);
+    if (c.marksFirstStart) {
+      EXPECT_EQ(prefs().getInt("NewStart"), 1);
+    }
     frames(1);
     EXPECT_EQ(current(), c.target);
     TearDown();

@@ -100,7 +100,9 @@ TEST_F(Scenes, EveryButtonSitsOnAColliderThatATapReaches) {
       }
   }
   for (const char* type : kButtonTypes)
-    if (std::string(type) != "LoadLL") EXPECT_TRUE(seen.count(type)) << type << " is in no scene";
+    if (std::string(type) != "LoadLL") {
+      EXPECT_TRUE(seen.count(type)) << type << " is in no scene";
+    }
 }
 
 TEST_F(Scenes, SignsComeInBothLanguagesWithASwitcher) {

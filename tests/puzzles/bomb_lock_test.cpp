@@ -35,7 +35,7 @@ COGMARCH_REGISTER(BombChest)
 std::string bombScene() {
   std::string wires, refs;
   for (int i = 0; i < 6; ++i) {
-    const std::string id = "w" + std::to_string(i);
+    const std::string id = std::string("w") + std::to_string(i);
     const std::string x = std::to_string(-0.5 + 0.2 * i);
     if (i) wires += ",", refs += ",";
     refs += R"({"object": "#)" + id + R"("})";
@@ -150,7 +150,9 @@ TEST_F(BombWorld, TheShuffleMovesEveryElementAwayFromItsPlace) {
       std::vector<bool> seen(static_cast<size_t>(n), false);
       for (int i = 0; i < n; ++i) {
         const int was = static_cast<int>(colours[static_cast<size_t>(i)].r);
-        if (n > 1) EXPECT_NE(was, i) << "element " << was << " stayed";
+        if (n > 1) {
+          EXPECT_NE(was, i) << "element " << was << " stayed";
+        }
         seen[static_cast<size_t>(was)] = true;
       }
       EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](bool b) { return b; })) << "a permutation";
@@ -338,7 +340,9 @@ TEST_F(BombWorld, TurningTheViewTooFastForASecondInTotalSetsItOff) {
     for (int i = 0; i < 64; ++i) {
       pointerMotion({axis, 0});
       frame();
-      if (i == 62) EXPECT_FALSE(bomb->exploded()) << "63 frames are less than a second";
+      if (i == 62) {
+        EXPECT_FALSE(bomb->exploded()) << "63 frames are less than a second";
+      }
     }
     button(2, false);
     EXPECT_EQ(bomb->exploded(), r.rough);
@@ -384,9 +388,13 @@ TEST_F(BombWorld, TheBeeperSpeedsUpOverTheLastTenSeconds) {
   const float tolerance = 1.5f * kStep;
   for (size_t i = 1; i < beeps.size(); ++i) {
     const float gap = beeps[i - 1] - beeps[i];
-    if (beeps[i] > 5.0f + tolerance) EXPECT_NEAR(gap, 1.0f / 1.1f, tolerance) << "at " << beeps[i];
-    else if (beeps[i] > 2.0f + tolerance && beeps[i - 1] <= 5.0f) EXPECT_NEAR(gap, 0.5f / 1.1f, tolerance) << "at " << beeps[i];
-    else if (beeps[i - 1] <= 2.0f) EXPECT_NEAR(gap, kStep, 1e-4f) << "every frame at " << beeps[i];
+    if (beeps[i] > 5.0f + tolerance) {
+      EXPECT_NEAR(gap, 1.0f / 1.1f, tolerance) << "at " << beeps[i];
+    } else if (beeps[i] > 2.0f + tolerance && beeps[i - 1] <= 5.0f) {
+      EXPECT_NEAR(gap, 0.5f / 1.1f, tolerance) << "at " << beeps[i];
+    } else if (beeps[i - 1] <= 2.0f) {
+      EXPECT_NEAR(gap, kStep, 1e-4f) << "every frame at " << beeps[i];
+    }
   }
 }
 

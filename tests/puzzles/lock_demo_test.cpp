@@ -68,7 +68,9 @@ TEST_F(LockDemo, RunsCleanly) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(run.texts("scene"), std::vector<std::string>{"lock_demo"});
   for (auto& e : run.events)
-    if (e.value("kind", "") == "log") EXPECT_EQ(e.value("level", ""), "log") << e.value("text", "");
+    if (e.value("kind", "") == "log") {
+      EXPECT_EQ(e.value("level", ""), "log") << e.value("text", "");
+    }
 }
 
 TEST_F(LockDemo, EveryDumpHoldsTheProgramWideValuesThoughNoOverlayIsInTheScene) {

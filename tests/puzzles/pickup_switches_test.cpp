@@ -16,8 +16,8 @@ struct Member {
   // In order: "+f" switches f on, "-f" off, "!f" destroys it within the call, "~f" at the
   // end of the frame. Every target is an object named after its field.
   std::vector<std::string> steps;
-  bool playsSound;     // pickSound on audioEnter
-  bool countsArtefact; // one off ArtefactCounter's count
+  bool playsSound = false;     // pickSound on audioEnter
+  bool countsArtefact = false; // one off ArtefactCounter's count
 };
 
 const Member kMembers[] = {
@@ -77,8 +77,8 @@ std::vector<std::string> atEndOfFrame(const std::vector<std::string>& steps) {
   std::vector<std::string> out;
   for (const std::string& s : steps)
     if (s[0] == '~') {
-      out.push_back("-" + field(s));
-      out.push_back("x" + field(s));
+      out.push_back(std::string("-") + field(s));
+      out.push_back(std::string("x") + field(s));
     }
   return out;
 }
@@ -100,8 +100,12 @@ TEST_F(DoorArtefactTest, EachSwitchingPickupRunsItsStepsInOrder) {
     ASSERT_TRUE(wiring->sendMessage(m.operation, {}, true));
     EXPECT_EQ(noted(), duringCall(m.steps));
     for (const std::string& s : m.steps)
-      if (s[0] == '~') EXPECT_TRUE(find(field(s))) << field(s) << " lasts until the end of the frame";
-    if (m.playsSound) EXPECT_TRUE(component<AudioSource>("Speaker")->isPlaying());
+      if (s[0] == '~') {
+        EXPECT_TRUE(find(field(s))) << field(s) << " lasts until the end of the frame";
+      }
+    if (m.playsSound) {
+      EXPECT_TRUE(component<AudioSource>("Speaker")->isPlaying());
+    }
     EXPECT_EQ(game::ArtefactCounter::mainCount, m.countsArtefact ? 4 : 5);
     notes().clear();
     frame();

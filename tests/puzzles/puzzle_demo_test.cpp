@@ -89,7 +89,9 @@ TEST_F(PuzzleDemo, RunsCleanly) {
   EXPECT_EQ(later.exitCode, 0) << later.output;
   for (const auto* r : {&run, &later})
     for (auto& e : r->events)
-      if (e.value("kind", "") == "log") EXPECT_EQ(e.value("level", ""), "log") << e.value("text", "");
+      if (e.value("kind", "") == "log") {
+        EXPECT_EQ(e.value("level", ""), "log") << e.value("text", "");
+      }
   ASSERT_EQ(dumps.size(), std::size(kDumpTimes));
   for (const Json& d : dumps) ASSERT_TRUE(d.contains("objects"));
 }

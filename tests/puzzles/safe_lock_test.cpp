@@ -220,7 +220,9 @@ TEST_F(SafeWorld, TurningTheWrongWayForTheToleranceResetsTheCombination) {
     SCOPED_TRACE(r.name);
     heard.clear();
     open();
-    if (r.findFirst) ASSERT_GT(slideDialUntil(-4, [&] { return safe->sequenceIndex == 1; }), 0);
+    if (r.findFirst) {
+      ASSERT_GT(slideDialUntil(-4, [&] { return safe->sequenceIndex == 1; }), 0);
+    }
     const float wrongWay = r.findFirst ? -4.0f : 4.0f;
     for (float degrees : r.turns) slideDial(wrongWay, framesFor(degrees));
     if (r.resets) {
@@ -393,9 +395,10 @@ TEST_F(SafeWorld, TheHelpLabelAndTheAbortButtonAreDrawnEveryPassAlsoAfterSuccess
     frame();
   }
   for (const GuiDrawCommand& c : gui->drawList())
-    if (c.kind == GuiDrawCommand::Kind::Text && c.text == SafeDialLock::kHelpText)
+    if (c.kind == GuiDrawCommand::Kind::Text && c.text == SafeDialLock::kHelpText) {
       EXPECT_TRUE(c.rect.y >= kHeight - 100 && c.rect.yMax() <= kHeight && c.rect.width > kWidth - 20)
           << "across the bottom of the screen";
+    }
 }
 
 TEST_F(SafeWorld, WithoutContainerPlayerOrPlayersCameraTheLockStillCloses) {

@@ -62,7 +62,9 @@ struct Corridor : ::testing::Test {
 TEST_F(Corridor, RunsCleanly) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (auto& e : run.events)
-    if (e.value("kind", "") == "log") EXPECT_EQ(e.value("level", ""), "log") << e.value("text", "");
+    if (e.value("kind", "") == "log") {
+      EXPECT_EQ(e.value("level", ""), "log") << e.value("text", "");
+    }
   EXPECT_TRUE(run.logged("Cogmarch: Quality set to 'Low' (Android)"));
   EXPECT_TRUE(run.logged("Cogmarch: setting shader LOD to Low"));
 }

@@ -156,11 +156,15 @@ std::vector<uint8_t> AudioClip::toWav() const {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
   };
+  auto putTag = [&](const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+  };
   size_t count = static_cast<size_t>(frames_) * static_cast<size_t>(channels_);
   uint32_t dataBytes = static_cast<uint32_t>(count * 2);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  putTag("RIFF");
   put32(36 + dataBytes);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  putTag("WAVE");
+  putTag("fmt ");
   put32(16);
   put16(1);
   put16(static_cast<uint16_t>(channels_));
@@ -168,7 +172,7 @@ std::vector<uint8_t> AudioClip::toWav() const {
   put32(static_cast<uint32_t>(frequency_ * channels_ * 2));
   put16(static_cast<uint16_t>(channels_ * 2));
   put16(16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  putTag("data");
   put32(dataBytes);
   for (size_t i = 0; i < count; ++i) {
     float v = data_.empty() ? 0.0f : std::clamp(data_[i], -1.0f, 1.0f);

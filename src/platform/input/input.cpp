@@ -74,7 +74,7 @@ public:
   explicit State(size_t keys) : held(keys), prevHeld(keys), down(keys), up(keys), stepDown(keys), stepUp(keys) {}
 
   // Key levels and edges, by key index. Edges come in two views: the frame's own, and the
-  // one physics-step code sees (see edgesInStep below).
+  // one physics-step code sees (see the edges in sample()).
   std::vector<bool> held, prevHeld, down, up, stepDown, stepUp;
   bool stepRanThisFrame = false;
 

@@ -100,7 +100,9 @@ TEST_F(AudioTest, OneShotsAreHeardAtVolumeTimesScaleButDoNotMakeTheSourcePlay) {
   // One-shots follow later volume changes.
   s->setVolume(0.1f);
   for (auto& x : voicesOf(s))
-    if (x.oneShot) EXPECT_NEAR(x.gain, 0.15f, 1e-5);
+    if (x.oneShot) {
+      EXPECT_NEAR(x.gain, 0.15f, 1e-5);
+    }
   frames(5);
   EXPECT_EQ(voicesOf(s).size(), 1u) << "the one-shot ended after 0.3 s";
 }
@@ -159,7 +161,7 @@ TEST_F(AudioTest, RollOffAndSpatialBlendByDistanceToTheListener) {
   ear->setPosition({0, 1, 0});
   int i = 0;
   for (auto& c : cases) {
-    AudioSource* s = source(("S" + std::to_string(i++)).c_str(), {c.distance, 1, 0});
+    AudioSource* s = source((std::string("S") + std::to_string(i++)).c_str(), {c.distance, 1, 0});
     s->setRolloffMode(c.mode);
     s->setMinDistance(1);
     s->setMaxDistance(10);

@@ -182,7 +182,9 @@ TEST_F(RigFixture, TheReloadConditionFollowsTheWeaponAndTheInventory) {
     weapon->wielded = c.wielded;
     setWeapon(c.ammo, c.max, c.clips);
     EXPECT_EQ(reload().tryStart(), c.starts);
-    if (c.inventory) EXPECT_EQ(player->getComponent<SimpleInventory>()->clips, c.inventoryAfterStart);
+    if (c.inventory) {
+      EXPECT_EQ(player->getComponent<SimpleInventory>()->clips, c.inventoryAfterStart);
+    }
   }
 }
 

@@ -145,7 +145,7 @@ TEST_F(PhysicsTest, ExactShapeTestsAgreeWithBullet) {
   std::uniform_real_distribution<float> u(-6.0f, 6.0f);
   std::uniform_real_distribution<float> sz(0.3f, 2.0f);
   for (int i = 0; i < 40; ++i) {
-    SceneObject* o = object("S" + std::to_string(i), Vec3(u(rng), u(rng), u(rng)));
+    SceneObject* o = object(std::string("S") + std::to_string(i), Vec3(u(rng), u(rng), u(rng)));
     o->setRotation(quatFromEuler(Vec3(u(rng) * 30, u(rng) * 30, u(rng) * 30)));
     switch (i % 3) {
       case 0: box(o, Vec3(sz(rng), sz(rng), sz(rng))); break;
