@@ -30,7 +30,12 @@ std::shared_ptr<Asset> AssetRegistry::load(const std::string& kind, const std::s
     error = kind + " asset: " + why;
     return nullptr;
   }
-  auto a = it->second(engine_, name, desc, error);
+  std::shared_ptr<Asset> a;
+  try {
+    a = it->second(engine_, name, desc, error);
+  } catch (const std::exception& ex) {  // a loader reading a value of the wrong type
+    error = kind + " asset \"" + name + "\": unreadable description: " + ex.what();
+  }
   if (a) {
     a->setName(name);
     assets_[{kind, name}] = a;

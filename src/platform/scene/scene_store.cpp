@@ -82,11 +82,13 @@ bool valueFits(const FieldType& t, const Json& v, std::string& why, int depth = 
       return true;
     case ValueKind::Record:
       if (t.record && v.is_object())
-        for (auto it = v.begin(); it != v.end(); ++it)
-          if (const FieldInfo* f = t.record->findField(it.key()); f && f->type && !valueFits(*f->type, it.value(), why, depth + 1)) {
+        for (auto it = v.begin(); it != v.end(); ++it) {
+          const FieldInfo* f = t.record->findField(it.key());
+          if (f && f->type && !valueFits(*f->type, it.value(), why, depth + 1)) {
             why = "'" + it.key() + "': " + why;
             return false;
           }
+        }
       return true;
     case ValueKind::Array:
       if (t.element && v.is_array())
@@ -270,14 +272,15 @@ struct SceneBuilder::Impl : RefContext {
         error(w, "expected a quaternion of finite numbers, not all zero; the rotation is left out");
         return;
       }
-      o.setLocalRotation(glm::normalize(quat));
+      o.setLocalRotation(quat);
       return;
     }
     float tmp[3];
     if (!detail::vecFromJson(tmp, 3, v, *this, w)) return;
     const float bound = k == "position" ? kMaxScenePosition : k == "scale" ? kMaxSceneScale : kMaxSceneAngle;
     if (!finiteWithin(tmp, 3, bound)) {
-      error(w, "expected finite numbers within " + boundText(bound) + ", got " + dumpJsonText(v) + "; the " + k + " is left out");
+      error(w, "expected finite numbers within " + boundText(bound) + ", got " + dumpJsonText(v) + "; the " + k +
+                   " is left out");
       return;
     }
     Vec3 vec(tmp[0], tmp[1], tmp[2]);
@@ -431,13 +434,7 @@ void SceneBuilder::addAssets(const Json& assets) {
     std::vector<Pending> failed;
     for (auto& p : pending) {
       p.error.clear();
-      bool loaded = false;
-      try {
-        loaded = impl_->engine.assets().load(p.kind, p.name, *p.desc, p.error) != nullptr;
-      } catch (const std::exception& ex) {
-        p.error = std::string("unreadable description: ") + ex.what();
-      }
-      if (loaded) progress = true;
+      if (impl_->engine.assets().load(p.kind, p.name, *p.desc, p.error)) progress = true;
       else failed.push_back(std::move(p));
     }
     pending = std::move(failed);
