@@ -43,7 +43,10 @@ TEST(PrefsKill, EveryCommittedKeySurvivesAKillAtAnyMoment) {
   fs::create_directories(dir);
   const std::string file = (dir / "prefs.json").string();
   std::mt19937 rng(20240611);  // a fixed seed: the same kill moments on every run
-  std::uniform_int_distribution<int> delayMicros(0, 30000);
+  // The kill comes after a few writes have returned, then at a moment within about the
+  // next write (a write takes around a millisecond: two fsyncs), wherever the writer is.
+  std::uniform_int_distribution<int> writesFirst(0, 4);
+  std::uniform_int_distribution<int> delayMicros(0, 2000);
   constexpr int kTrials = 60;
   std::vector<int> committed;  // per trial
   for (int trial = 0; trial < kTrials; ++trial) {
@@ -56,12 +59,13 @@ TEST(PrefsKill, EveryCommittedKeySurvivesAKillAtAnyMoment) {
       writeUntilKilled(file, trial, fds[1]);
     }
     ::close(fds[1]);
+    int last = -1, n;
+    for (int k = writesFirst(rng); k > 0 && ::read(fds[0], &n, sizeof n) == sizeof n; --k) last = n;
     ::usleep(static_cast<useconds_t>(delayMicros(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself";
-    int last = -1, n;
     while (::read(fds[0], &n, sizeof n) == sizeof n) last = n;
     ::close(fds[0]);
     committed.push_back(last + 1);
@@ -78,7 +82,7 @@ TEST(PrefsKill, EveryCommittedKeySurvivesAKillAtAnyMoment) {
     EXPECT_EQ(e.path().filename().string().find(".corrupt"), std::string::npos) << e.path();
   int total = 0;
   for (int c : committed) total += c;
-  EXPECT_GT(total, kTrials) << "the kills came too early to test anything";
+  EXPECT_GT(total, kTrials) << "too few writes returned before the kills to test anything";
   fs::remove_all(dir);
 }
 

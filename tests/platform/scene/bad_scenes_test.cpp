@@ -49,12 +49,14 @@ TEST_F(BadScenes, ATemplateThatUsesItselfIsRefusedWithTheCycleNamed) {
     write("scenes/a.json", R"({"objects": [{"name": "Placed", "use": ")" + c.templates[0].first +
                                R"("}, {"name": "After"}]})");
     start();
-    LogCapture logs(engine->log());
-    engine->scenes().loadNow("a");
-    EXPECT_TRUE(logs.contains(LogLevel::Error, "template cycle")) << c.name;
-    EXPECT_TRUE(logs.contains(LogLevel::Error, c.cycle));
-    EXPECT_NE(engine->find("Placed"), nullptr);
-    EXPECT_NE(engine->find("After"), nullptr) << "the rest of the scene loads";
+    {
+      LogCapture logs(engine->log());
+      engine->scenes().loadNow("a");
+      EXPECT_TRUE(logs.contains(LogLevel::Error, "template cycle")) << c.name;
+      EXPECT_TRUE(logs.contains(LogLevel::Error, c.cycle));
+      EXPECT_NE(engine->find("Placed"), nullptr);
+      EXPECT_NE(engine->find("After"), nullptr) << "the rest of the scene loads";
+    }
     engine.reset();
   }
 }
@@ -75,14 +77,15 @@ TEST_F(BadScenes, NumbersBeyondADoubleAreReportedWithTheFileInsteadOfThrowing) {
     write("scenes/a.json", R"({"objects": [{"name": "User", "use": "Big"}, {"name": "Ok"}]})");
     write(c.file, c.text);
     start();
-    LogCapture logs(engine->log());
-    std::string assetError;
-    ASSERT_NO_THROW({
-      engine->scenes().loadNow("a");
-      engine->assets().find("sound", "Boom", &assetError);
-    });
-    std::string all = assetError;
-    for (auto& l : logs.lines()) all += l.text + "\n";
+    std::string all;
+    {
+      LogCapture logs(engine->log());
+      ASSERT_NO_THROW({
+        engine->scenes().loadNow("a");
+        engine->assets().find("sound", "Boom", &all);
+      });
+      for (auto& l : logs.lines()) all += "\n" + l.text;
+    }
     EXPECT_NE(all.find(fs::path(c.file).filename().string()), std::string::npos) << all;
     EXPECT_NE(all.find("1e999"), std::string::npos) << all;
     engine.reset();
