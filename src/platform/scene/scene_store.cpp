@@ -56,9 +56,10 @@ bool valueFits(const FieldType& t, const Json& v, std::string& why, int depth = 
   }
   switch (t.kind) {
     case ValueKind::Int:
-      if (t.name == "int" && v.is_number_integer() &&
-          (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
-                                  : v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX)) {
+      if (t.name == "int" &&
+          ((v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                                                              : v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX)) ||
+           (v.is_number_float() && !(v.get<double>() >= INT_MIN && v.get<double>() <= INT_MAX)))) {
         why = dumpJsonText(v) + " is outside the integer range";
         return false;
       }

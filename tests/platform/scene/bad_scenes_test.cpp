@@ -6,6 +6,7 @@
 
 #include "content_fixture.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/scene_tools.h"
 
 namespace scene_test {
 namespace {
@@ -108,6 +109,8 @@ TEST_F(BadScenes, NonFiniteAndHugeTransformsAndSizesAreLeftOutWithAnError) {
       {"NoTurn", R"("rotation": [0, 0, 0, 0], "components": [{"type": "BoxCollider"}])", "field 'rotation'"},
       {"Vast", R"("components": [{"type": "BoxCollider", "size": [1, 1e30, 1]}])", "field 'size'"},
       {"Round", R"("components": [{"type": "SphereCollider", "radius": 1e39}])", "field 'radius'"},
+      {"Counted", R"("components": [{"type": "TimedLog", "count": 4294967298}])", "field 'count'"},
+      {"Counted2", R"("components": [{"type": "TimedLog", "count": 1e10}])", "field 'count'"},
   };
   std::string objects = R"({"name": "Floor", "position": [0, -0.5, 0],
                             "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]})";
@@ -130,6 +133,9 @@ TEST_F(BadScenes, NonFiniteAndHugeTransformsAndSizesAreLeftOutWithAnError) {
     }
     if (auto* ball = o->getComponent<SphereCollider>()) {
       EXPECT_EQ(ball->radius(), 0.5f);
+    }
+    if (auto* ticker = o->getComponent<TimedLog>()) {
+      EXPECT_EQ(ticker->count, 0);
     }
   }
   engine->runFrames(10, 0.02f);
