@@ -1,4 +1,4 @@
-// Scene and template files as a mutation fuzzer leaves them: each problem is an error that
+// Scene and template files broken the ways a mutated file is: each problem is an error that
 // names the file and what is wrong, the rest loads, and nothing throws, overflows the stack
 // or reaches the physics.
 
