@@ -1,17 +1,20 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
 namespace cogmarch {
 
 namespace {
+// Finite numbers only: "nan" and "inf" parse as doubles, but no time or rate can be one
+// (a NaN end time is never reached, and the run would not end).
 bool toDouble(std::string_view s, double& out) {
   char* end = nullptr;
   std::string tmp(s);
   out = std::strtod(tmp.c_str(), &end);
-  return !tmp.empty() && end && *end == '\0';
+  return !tmp.empty() && end && *end == '\0' && std::isfinite(out);
 }
 bool toLong(std::string_view s, long& out) {
   auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -35,7 +38,9 @@ std::string usage() {
          "  --screenshot-at S     write a picture at game time S (repeatable)\n"
          "  --out DIR             where snapshots and pictures go (default .)\n"
          "  --content DIR         content folder (default: the one the game was built with)\n"
-         "  --platform NAME       the device the game believes it runs on (default: this desktop)\n";
+         "  --platform NAME       the device the game believes it runs on (default: this desktop)\n"
+         "exit status: 0 the run ended normally; 1 a snapshot, picture or the event stream could\n"
+         "not be written; 2 a bad command line, or content the game cannot start with\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -68,7 +73,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--fps") {
       double d;
       if (!value(v)) return false;
-      if (!toDouble(v, d) || d <= 0 || d > 10000) return error = "--fps needs a positive number", false;
+      if (!toDouble(v, d) || d <= 0 || d > 10000)
+        return error = "--fps needs frames a second, above 0 and at most 10000", false;
       o.fps = d;
     } else if (a == "--screen") {
       if (!value(v)) return false;

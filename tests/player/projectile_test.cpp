@@ -9,6 +9,7 @@
 #include "player/DecalsAutoDestruct.h"
 #include "player/Projectile.h"
 #include "player_world.h"
+#include "support/frame_watch.h"
 
 namespace player_test {
 namespace {
@@ -50,6 +51,15 @@ struct ProjectileTest : PlayerWorld {
     SceneObject* t = engine.makeTemplate(*live);
     engine.destroyNow(live);
     return t;
+  }
+  // The shot's impact as soon as it has one, read within the frame: a shot without a sound
+  // goes at the end of the frame of its hit, and must not be asked afterwards.
+  ObjectRef seenImpact;
+  void watchImpact(Projectile* p) {
+    Ref<Projectile> watched(p);
+    object("Watch")->addComponent<testing_support::FrameWatch>()->look = [this, watched] {
+      if (watched && watched->impact()) seenImpact = watched->impact();
+    };
   }
   // A world hit delivered by hand, as physics would report it.
   static Collision worldHit(Collider& wall, Vec3 point, Vec3 normal) {
@@ -256,8 +266,9 @@ TEST_F(ProjectileTest, LegacyImpactDestroysItselfOrGoesAfterItsTime) {
   Projectile* p = shot(Vec3(0, 1, 0), Vec3(0, 0, 10));
   p->projectileImpactFx = fx;
   p->ImpactFxDestructionTime = 0.5f;
-  ASSERT_TRUE(runUntil([&] { return bool(p->impact()); }));
-  ObjectRef impact = p->impact();
+  watchImpact(p);
+  ASSERT_TRUE(runUntil([&] { return bool(seenImpact); }));
+  ObjectRef impact = seenImpact;
   const double hitAt = now();
   frames(1);
   EXPECT_TRUE(impact->getComponent<ParticleEmitter>()->autodestruct);
@@ -276,8 +287,9 @@ TEST_F(ProjectileTest, AnEffectLeftBehindByItsShotStillGoes) {
   p->projectileImpactFx = fx;
   p->ImpactFxDestructionTime = 1.5f;
   ObjectRef shotRef = &p->object();
-  ASSERT_TRUE(runUntil([&] { return bool(p->impact()); }));
-  ObjectRef impact = p->impact();
+  watchImpact(p);
+  ASSERT_TRUE(runUntil([&] { return bool(seenImpact); }));
+  ObjectRef impact = seenImpact;
   const double hitAt = now();
   frames(1);
   EXPECT_FALSE(shotRef);
@@ -323,7 +335,7 @@ TEST_F(ProjectileTest, WithoutASoundTheShotGoesInTheFrameOfTheHit) {
     frames(1);
     EXPECT_EQ(p->impactSource() != nullptr, c.sfx);
     if (!c.sourceEnabled) p->impactSource()->setEnabled(false);
-    ASSERT_TRUE(runUntil([&] { return p->readyToGo() || !shotRef; }));
+    ASSERT_TRUE(runUntil([&] { return !shotRef || p->readyToGo(); }));  // p only while its object lives
     EXPECT_FALSE(shotRef);  // gone at the end of that very frame
     engine.destroy(w);
     frames(1);

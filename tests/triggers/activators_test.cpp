@@ -1,4 +1,5 @@
 #include "trigger_fixture.h"
+#include "support/frame_watch.h"
 
 #include <cmath>
 
@@ -89,6 +90,12 @@ TEST_F(ActivatorTest, DelayedMonstersReleaseAfterTheirActiveTimeAndGo) {
     EXPECT_EQ(monster->activeSelf(), !c.hidesAtCreation);
     monster->setActive(false);
     ObjectRef self(spawner);
+    // The spawner goes at the end of the frame it releases in: its clock is read within frames.
+    float activeTime = 0;
+    SceneObject* watch = engine.createObject("Watch");
+    watch->addComponent<testing_support::FrameWatch>()->look = [&activeTime, watched = Ref<game::DelayedMonster>(sp)] {
+      if (watched) activeTime = watched->activeTime();
+    };
     // Active for 3 s, off for a while (the clock stops), then on again.
     engine.runSeconds(3.0, kStep);
     spawner->setActive(false);
@@ -98,10 +105,11 @@ TEST_F(ActivatorTest, DelayedMonstersReleaseAfterTheirActiveTimeAndGo) {
     const double back = now();
     while (!monster->activeSelf() && now() < back + 5) tick();
     EXPECT_NEAR(now() - back, 2.1, 2 * kStep);
-    EXPECT_GT(sp->activeTime(), 5.1f);
+    EXPECT_GT(activeTime, 5.1f);
     tick();
     EXPECT_FALSE(self) << "the spawner goes in the frame it releases";
     engine.destroyNow(monster);
+    engine.destroyNow(watch);
   }
 }
 

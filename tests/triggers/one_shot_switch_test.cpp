@@ -1,4 +1,5 @@
 #include "trigger_fixture.h"
+#include "support/frame_watch.h"
 
 #include "triggers/OneShotSwitch.h"
 #include "triggers/TriggerTimer.h"
@@ -73,10 +74,17 @@ TEST_F(TriggerScriptTest, OneShotSwitchesFireOnceForTheirTagInOrderAndThenGo) {
     EXPECT_FALSE(sw->hasFired());
     EXPECT_TRUE(noted().empty());
 
+    // A switch that removes itself goes at the end of the frame it fires in: its flag is read
+    // within that frame.
+    bool fired = false;
+    SceneObject* watch = engine.createObject("Watch");
+    watch->addComponent<testing_support::FrameWatch>()->look = [&fired, watched = Ref<game::OneShotSwitch>(sw)] {
+      if (watched) fired = watched->hasFired();
+    };
     SceneObject* hero = body("Hero", m.tag);
     moveTo(hero, trig);
     frame();
-    EXPECT_TRUE(sw->hasFired());
+    EXPECT_TRUE(fired);
     EXPECT_EQ(noted(), m.whenFired);
     if (m.removesItself) {
       EXPECT_FALSE(trigRef) << "removed at the end of the frame it fired in";
@@ -85,6 +93,7 @@ TEST_F(TriggerScriptTest, OneShotSwitchesFireOnceForTheirTagInOrderAndThenGo) {
       EXPECT_FALSE(trigRef->activeSelf());
     }
     engine.destroyNow(hero);
+    engine.destroyNow(watch);
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/core/random.h"
 
+#include "platform/scene/content_path.h"
+
 namespace platform {
 
 float AudioClip::length() const { return frequency_ > 0 ? static_cast<float>(frames_) / static_cast<float>(frequency_) : 0.0f; }
@@ -29,8 +31,10 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int channels
 }
 
 namespace {
+// Code that asks for a longer sound (or for NaN seconds) gets the bound, not an overflow.
 int framesFor(float seconds, int frequency) {
-  return static_cast<int>(std::lround(std::max(0.0f, seconds) * static_cast<float>(frequency)));
+  const double s = std::isnan(seconds) ? 0.0 : std::clamp(static_cast<double>(seconds), 0.0, AudioClip::kMaxGeneratedSeconds);
+  return static_cast<int>(std::lround(s * frequency));
 }
 }  // namespace
 
@@ -149,6 +153,9 @@ std::shared_ptr<AudioClip> AudioClip::loadWav(std::string name, const std::strin
 
 std::vector<uint8_t> AudioClip::toWav() const {
   std::vector<uint8_t> out;
+  auto tag = [&](const char* four) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(four[i]));
+  };
   auto put32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };
@@ -156,15 +163,13 @@ std::vector<uint8_t> AudioClip::toWav() const {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
   };
-  auto putTag = [&](const char (&tag)[5]) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-  };
   size_t count = static_cast<size_t>(frames_) * static_cast<size_t>(channels_);
   uint32_t dataBytes = static_cast<uint32_t>(count * 2);
-  putTag("RIFF");
+  out.reserve(44 + dataBytes);
+  tag("RIFF");
   put32(36 + dataBytes);
-  putTag("WAVE");
-  putTag("fmt ");
+  tag("WAVE");
+  tag("fmt ");
   put32(16);
   put16(1);
   put16(static_cast<uint16_t>(channels_));
@@ -172,7 +177,7 @@ std::vector<uint8_t> AudioClip::toWav() const {
   put32(static_cast<uint32_t>(frequency_ * channels_ * 2));
   put16(static_cast<uint16_t>(channels_ * 2));
   put16(16);
-  putTag("data");
+  tag("data");
   put32(dataBytes);
   for (size_t i = 0; i < count; ++i) {
     float v = data_.empty() ? 0.0f : std::clamp(data_[i], -1.0f, 1.0f);
@@ -189,16 +194,25 @@ std::shared_ptr<AudioClip> AudioClip::fromJson(const std::string& name, const nl
   };
   if (!desc.is_object()) return fail("the description must be an object");
   try {
-    int freq = desc.value("frequency", 22050);
-    if (freq < 1) return fail("\"frequency\" must be at least 1");
+    int freq = 22050;
+    if (desc.contains("frequency")) {
+      const nlohmann::json& f = desc["frequency"];
+      if (!f.is_number_integer() || f.get<int64_t>() < 1 || f.get<int64_t>() > kMaxFrequency)
+        return fail("\"frequency\" must be a whole number of samples a second from 1 to " + std::to_string(kMaxFrequency));
+      freq = f.get<int>();
+    }
     if (desc.contains("wav")) {
       if (!desc["wav"].is_string()) return fail("\"wav\" must be a file name");
-      std::filesystem::path p = desc["wav"].get<std::string>();
-      if (p.is_relative() && !baseDir.empty()) p = std::filesystem::path(baseDir) / p;
+      const std::filesystem::path folder = baseDir.empty() ? std::filesystem::path(".") : std::filesystem::path(baseDir);
+      std::filesystem::path p;
+      std::string why;
+      if (!resolveContentPath(folder, folder, desc["wav"].get<std::string>(), p, why)) return fail("\"wav\": " + why);
       return loadWav(name, p.string(), error);
     }
-    if (!desc.contains("length") || !desc["length"].is_number() || desc["length"].get<float>() < 0)
-      return fail("needs \"wav\", or a \"length\" in seconds >= 0");
+    if (!desc.contains("length") || !desc["length"].is_number() || !(desc["length"].get<double>() >= 0) ||
+        desc["length"].get<double>() > kMaxGeneratedSeconds)
+      return fail("needs \"wav\", or a \"length\" in seconds from 0 to " +
+                  std::to_string(static_cast<int>(kMaxGeneratedSeconds)));
     float len = desc["length"].get<float>();
     float amp = desc.value("amplitude", 0.5f);
     if (desc.contains("tone")) {

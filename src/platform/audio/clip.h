@@ -18,6 +18,11 @@ namespace platform {
 class AudioClip : public Asset {
 public:
   static constexpr const char* kAssetKind = "sound";
+  // The longest sound a description may generate (tone, noise, silence): ten minutes. A
+  // tone's samples are kept in memory (4 bytes each, 22050 a second by default), and a
+  // mistyped length must not cost gigabytes and a minute of start-up.
+  static constexpr double kMaxGeneratedSeconds = 600;
+  static constexpr int kMaxFrequency = 192000;  // sample frames a second
 
   AudioClip() = default;
 
@@ -51,11 +56,13 @@ public:
   // Encodes as 16-bit PCM (tests and tools write sounds with it).
   std::vector<uint8_t> toWav() const;
 
-  // A sound description (files are resolved against `baseDir`):
+  // A sound description (files are resolved against `baseDir`, and must lie inside it):
   //   { "wav": "door.wav" }
   //   { "tone": 440, "length": 1.5, "amplitude": 0.3, "frequency": 22050 }
   //   { "noise": true, "length": 0.2, "seed": 7 }
   //   { "silence": true, "length": 2.0 }          (also just { "length": 2.0 })
+  // A length is at most kMaxGeneratedSeconds (the generators above clamp to it), a
+  // frequency at most kMaxFrequency.
   static std::shared_ptr<AudioClip> fromJson(const std::string& name, const nlohmann::json& desc,
                                              const std::string& baseDir, std::string& error);
 

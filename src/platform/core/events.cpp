@@ -2,17 +2,31 @@
 
 #include <cmath>
 
+#include "platform/core/json_text.h"
+
 namespace platform {
 
 bool EventStream::open(const std::string& path) {
-  auto f = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
+  auto f = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!*f) return false;
   out_ = std::move(f);
+  opened_ = true;
+  for (const std::string& line : early_) write(line);
+  early_.clear();
+  early_.shrink_to_fit();
   return true;
 }
 
+void EventStream::write(const std::string& line) {
+  if (writeFailed_) return;
+  *out_ << line << '\n';
+  out_->flush();
+  if (!*out_) writeFailed_ = true;
+}
+
 void EventStream::emit(const std::string& kind, nlohmann::json fields) {
-  if (!out_ && !observer) return;
+  const bool keep = !opened_ && early_.size() < kEarlyEvents;
+  if (!out_ && !observer && !keep) return;
   nlohmann::json j;
   j["kind"] = kind;
   if (clock) {
@@ -23,10 +37,10 @@ void EventStream::emit(const std::string& kind, nlohmann::json fields) {
   if (fields.is_object())
     for (auto it = fields.begin(); it != fields.end(); ++it) j[it.key()] = it.value();
   if (observer) observer(j);
-  if (out_) {
-    *out_ << j.dump() << '\n';
-    out_->flush();
-  }
+  // Text from outside (a scene name on the command line, a byte quoted from a broken file)
+  // need not be UTF-8; the stream replaces such bytes rather than losing the line.
+  if (out_) write(dumpJsonText(j));
+  else if (keep) early_.push_back(dumpJsonText(j));
 }
 
 }  // namespace platform

@@ -16,9 +16,17 @@ const char* logLevelName(LogLevel l) {
   return "log";
 }
 
-int Log::addSink(Sink s) {
+int Log::addSink(Sink s, bool withStartupLines) {
+  if (startup_ && withStartupLines)
+    for (const LogLine& line : std::vector<LogLine>(early_)) s(line);  // a copy: the sink may log
   sinks_.emplace_back(nextId_, std::move(s));
   return nextId_++;
+}
+
+void Log::endStartup() {
+  startup_ = false;
+  early_.clear();
+  early_.shrink_to_fit();
 }
 
 void Log::removeSink(int id) {
@@ -27,6 +35,7 @@ void Log::removeSink(int id) {
 
 void Log::write(LogLevel level, std::string_view text, ObjectRef context) {
   LogLine line{level, std::string(text), context};
+  if (startup_ && early_.size() < kStartupLines) early_.push_back(line);
   // A sink may add or remove sinks (a capture going out of scope): walk a copy.
   auto sinks = sinks_;
   for (auto& [id, s] : sinks) s(line);
@@ -41,8 +50,8 @@ Log::Sink stderrSink(LogLevel minimum) {
   };
 }
 
-LogCapture::LogCapture(Log& log) : log_(log) {
-  id_ = log_.addSink([this](const LogLine& l) { lines_.push_back(l); });
+LogCapture::LogCapture(Log& log, bool withStartupLines) : log_(log) {
+  id_ = log_.addSink([this](const LogLine& l) { lines_.push_back(l); }, withStartupLines);
 }
 LogCapture::~LogCapture() { log_.removeSink(id_); }
 

@@ -21,6 +21,13 @@ namespace platform::detail {
 
 namespace {
 
+// Bounds on what is built (see NavMesh::build): a level larger than these is a content
+// mistake, and Recast itself would overflow its int grid sizes or allocate gigabytes.
+constexpr float kMaxNavCoordinate = 1e6f;  // metres from the origin
+constexpr int kMaxNavGridCells = 1 << 15;  // cells a side, the whole level
+constexpr int kMaxNavTileCells = 4096;     // cells a side of one tile (its grid is allocated whole)
+constexpr int kMaxNavTiles = 1 << 12;      // the mesh's references leave few polygon bits beyond this
+
 // Recast area ids reserve 0 for "nothing here"; ours start at 0, so they are stored shifted.
 unsigned char toRecastArea(int area) {
   return area == kNavAreaNotWalkable ? RC_NULL_AREA : static_cast<unsigned char>(area + 1);
@@ -270,6 +277,28 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vecto
     return m;
   };
   if (!geo.hasWalkable()) return finish(nullptr);
+  auto refuse = [&](std::string why) {
+    stats.errors.push_back("navigation: " + why + "; no navigation mesh is built");
+    return finish(nullptr);
+  };
+
+  // Recast sizes its grids from the bounds with int arithmetic and allocates them whole, so
+  // a far-flung or non-finite vertex (a box of size -1e9) overflows or exhausts memory
+  // instead of failing: the bounds and the grid are checked first.
+  auto fits = [](Vec3 v) {
+    return std::abs(v.x) <= kMaxNavCoordinate && std::abs(v.y) <= kMaxNavCoordinate && std::abs(v.z) <= kMaxNavCoordinate;
+  };
+  for (size_t i = 0; i + 2 < geo.vertices().size(); i += 3)
+    if (!fits(toVec(&geo.vertices()[i])))
+      return refuse("a walkable or obstacle vertex at " + fmt(toVec(&geo.vertices()[i])) + " is not finite or beyond " +
+                    std::to_string(static_cast<int>(kMaxNavCoordinate)) + " m");
+  for (const NavGeometry::Block& b : geo.blocks())
+    if (!fits(b.min) || !fits(b.max) || b.min.x > b.max.x || b.min.y > b.max.y || b.min.z > b.max.z)
+      return refuse("a walkable or obstacle box from " + fmt(b.min) + " to " + fmt(b.max) + " is not finite or beyond " +
+                    std::to_string(static_cast<int>(kMaxNavCoordinate)) + " m");
+  for (float v : {settings.cellSize, settings.cellHeight, settings.agentRadius, settings.agentHeight, settings.agentClimb,
+                  settings.agentSlope})
+    if (!std::isfinite(v)) return refuse("a build setting is not a finite number");
 
   NavBuildSettings s = settings;
   s.cellSize = std::max(s.cellSize, 0.01f);
@@ -278,7 +307,7 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vecto
   s.agentRadius = std::max(s.agentRadius, 0.0f);
   s.agentHeight = std::max(s.agentHeight, s.cellHeight);
   s.agentClimb = std::max(s.agentClimb, 0.0f);
-  s.tileCells = std::max(s.tileCells, 16);
+  s.tileCells = std::clamp(s.tileCells, 16, kMaxNavTileCells);
 
   Shared in;
   rcConfig& cfg = in.base;
@@ -325,10 +354,18 @@ std::unique_ptr<NavMesh> NavMesh::build(const NavGeometry& geo, const std::vecto
   // keeps those tops mid-cell; the finished mesh is lowered by the same half cell (see
   // below), so floors on the cell grid come out exact and the rest within half a cell.
   cfg.bmin[1] = std::floor(cfg.bmin[1] / cfg.ch) * cfg.ch - cfg.ch * 0.5f;
+  const double cellsX = std::ceil((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs);
+  const double cellsZ = std::ceil((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs);
+  if (cellsX > kMaxNavGridCells || cellsZ > kMaxNavGridCells)
+    return refuse("the geometry spans " + fmt(hi - lo) + " m, more than " + std::to_string(kMaxNavGridCells) +
+                  " cells a side at cellSize " + std::to_string(cfg.cs) + "; raise cellSize or shrink the level");
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   in.tileCells = s.tileCells;
   in.tilesX = (cfg.width + in.tileCells - 1) / in.tileCells;
   in.tilesZ = (cfg.height + in.tileCells - 1) / in.tileCells;
+  if (in.tilesX * in.tilesZ > kMaxNavTiles)
+    return refuse("the geometry needs " + std::to_string(in.tilesX * in.tilesZ) + " tiles, more than " +
+                  std::to_string(kMaxNavTiles) + "; raise cellSize or tileCells");
   in.border = in.tilesX * in.tilesZ > 1 ? cfg.walkableRadius + 3 : 0;
 
   // Triangle areas: walkable sources keep only their flat faces. Recast decides flatness

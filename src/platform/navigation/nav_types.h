@@ -70,6 +70,7 @@ struct NavBuildStats {
   int inputTriangles = 0;
   double milliseconds = 0;
   std::vector<std::string> warnings;  // content problems (a link off the mesh, ...)
+  std::vector<std::string> errors;    // geometry or settings the build refused: no mesh
 };
 
 }  // namespace platform

@@ -352,10 +352,11 @@ void NavigationModule::rebuild() {
 
   mesh_ = detail::NavMesh::build(geo, links, settings->buildSettings(), &stats_);
   for (const std::string& w : stats_.warnings) log.warning(w);
+  for (const std::string& e : stats_.errors) log.error(e);
   built_ = true;
   if (mesh_ || geo.triangleCount() > 0)
     engine_.events().emit("navigation", {{"polygons", stats_.polygons}, {"links", stats_.links}});
-  if (!mesh_ && geo.hasWalkable()) log.warning("navigation: the walkable geometry gave no mesh (too small or too steep for the agent)");
+  if (!mesh_ && geo.hasWalkable() && stats_.errors.empty()) log.warning("navigation: the walkable geometry gave no mesh (too small or too steep for the agent)");
   for (auto& r : agents_)
     if (NavAgent* a = r.get()) bindAgent(*a);
 }

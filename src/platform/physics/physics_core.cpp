@@ -26,6 +26,29 @@ bool nearlyIdentity(Vec3 p, Quat q) {
 
 btTransform makeTransform(Vec3 p, Quat q) { return btTransform(toBt(q), toBt(p)); }
 
+// Bullet's broadphase tree is corrupted by infinite, NaN or astronomically large bounds (it
+// later frees a node twice), so no such pose or shape reaches it, whoever set it: a value
+// beyond these is clamped (NaN becomes 0) and reported.
+constexpr float kMaxPhysicsCoordinate = 1e7f;  // metres from the origin, per axis
+constexpr float kMaxPhysicsExtent = 1e6f;      // a half size or radius, metres
+
+bool clampFinite(float& v, float bound) {
+  if (std::abs(v) <= bound) return true;  // false for NaN as well
+  v = std::isnan(v) ? 0.0f : std::copysign(bound, v);
+  return false;
+}
+
+// True when the pose was usable as it was.
+bool sanitizePose(Vec3& p, Quat& q) {
+  bool ok = true;
+  for (int i = 0; i < 3; ++i) ok = clampFinite(p[i], kMaxPhysicsCoordinate) && ok;
+  if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w) || !(glm::length(q) > 1e-6f)) {
+    q = identityQuat();
+    ok = false;
+  }
+  return ok;
+}
+
 // Drag as a velocity factor per step of 1 / (1 + drag * dt), in Bullet's damping form
 // v *= (1 - d)^dt.
 float dampingFor(float drag, float dt) {
@@ -199,14 +222,15 @@ void PhysicsCore::freeSim(SimObject* s) {
 // ---- shapes -------------------------------------------------------------------------------
 
 // The pose of a collider's own shape: its object's pose moved to the collider's centre.
-void colliderPose(const ColliderProxy& p, Vec3& pos, Quat& rot) {
+bool colliderPose(const ColliderProxy& p, Vec3& pos, Quat& rot) {
   SceneObject& o = p.collider->object();
   Quat r = o.rotation();
   pos = o.position() + r * p.offsetPos;
   rot = p.upright ? identityQuat() : r;
+  return sanitizePose(pos, rot);
 }
 
-void shapeDims(ColliderProxy& p, const LocalShape& ls, Vec3 scale) {
+bool shapeDims(ColliderProxy& p, const LocalShape& ls, Vec3 scale) {
   Vec3 s = glm::abs(scale);
   p.scale = scale;
   p.kind = ls.kind;
@@ -227,6 +251,14 @@ void shapeDims(ColliderProxy& p, const LocalShape& ls, Vec3 scale) {
       break;
     }
   }
+  bool ok = true;
+  for (int i = 0; i < 3; ++i) {
+    ok = clampFinite(p.halfExtents[i], kMaxPhysicsExtent) && ok;
+    ok = clampFinite(p.offsetPos[i], kMaxPhysicsExtent) && ok;
+  }
+  ok = clampFinite(p.radius, kMaxPhysicsExtent) && ok;
+  ok = clampFinite(p.halfLength, kMaxPhysicsExtent) && ok;
+  return ok;
 }
 
 WorldShape shapeNow(const Collider& c) {
@@ -240,8 +272,19 @@ WorldShape shapeNow(const Collider& c) {
   return p.world;
 }
 
+void PhysicsCore::reportUnfit(SceneObject& o, const char* what) {
+  // Once per object: code that keeps setting the value would otherwise fill the log.
+  std::erase_if(reportedUnfit_, [](const ObjectRef& r) { return !r; });
+  for (const ObjectRef& r : reportedUnfit_)
+    if (r.get() == &o) return;
+  reportedUnfit_.push_back(ObjectRef(&o));
+  engine_.log().error("Physics: '" + o.path() + "' has a " + what +
+                          " that is not finite or is out of range; the physics uses a clamped value",
+                      ObjectRef(&o));
+}
+
 std::unique_ptr<btCollisionShape> PhysicsCore::fillProxyShape(ColliderProxy& p, Collider& c) {
-  shapeDims(p, c.localShape(), c.object().lossyScale());
+  if (!shapeDims(p, c.localShape(), c.object().lossyScale())) reportUnfit(c.object(), "collider size or scale");
   std::unique_ptr<btCollisionShape> old = std::move(p.shape);
   p.shape = makeBulletShape(p);
   return old;
@@ -276,7 +319,7 @@ void PhysicsCore::makeSingle(SimObject& s, ColliderProxy& p) {
   p.sim = &s;
   p.relPos = Vec3(0.0f);
   p.relRot = identityQuat();
-  colliderPose(p, s.pos, s.rot);
+  if (!colliderPose(p, s.pos, s.rot)) reportUnfit(p.collider->object(), "position or rotation");
   p.place(s.pos, s.rot);
   auto co = std::make_unique<btCollisionObject>();
   co->setCollisionShape(p.shape.get());
@@ -554,7 +597,7 @@ void PhysicsCore::colliderChanged(Collider& c) {
   bool was = s.inWorld;
   removeFromWorld(s);
   auto old = fillProxyShape(*p, c);
-  colliderPose(*p, s.pos, s.rot);
+  if (!colliderPose(*p, s.pos, s.rot)) reportUnfit(c.object(), "position or rotation");
   p->place(s.pos, s.rot);
   s.co->setCollisionShape(p->shape.get());
   s.co->setWorldTransform(makeTransform(s.pos, s.rot));
@@ -573,6 +616,7 @@ void PhysicsCore::addBody(RigidBody& b) {
   s->layer = b.object().layer();
   s->pos = b.object().position();
   s->rot = b.object().rotation();
+  if (!sanitizePose(s->pos, s->rot)) reportUnfit(b.object(), "position or rotation");
   s->seenPose = b.object().poseVersion();
   b.sim_ = s;
   b.core_ = this;
@@ -725,6 +769,7 @@ void PhysicsCore::syncSim(SimObject& s) {
       s.seenPose = o.poseVersion();
       Vec3 p = o.position();
       Quat q = o.rotation();
+      if (!sanitizePose(p, q)) reportUnfit(o, "position or rotation");
       if (p != s.pos || q != s.rot) {
         s.pos = p;
         s.rot = q;
@@ -785,7 +830,7 @@ void PhysicsCore::syncSim(SimObject& s) {
     } else {
       Vec3 pos;
       Quat rot;
-      colliderPose(p, pos, rot);
+      if (!colliderPose(p, pos, rot)) reportUnfit(o, "position or rotation");
       if (pos != s.pos || rot != s.rot) {
         if (s.kind == SimKind::Static) wakeBodiesIn(p.world.aabbMin, p.world.aabbMax);
         s.pos = pos;
@@ -846,6 +891,8 @@ void PhysicsCore::setGravity(Vec3 g) {
 
 void PhysicsCore::placeController(SimObject& s, Vec3 center) {
   ColliderProxy& p = *s.colliders[0];
+  Quat upright = identityQuat();
+  if (!sanitizePose(center, upright)) reportUnfit(p.collider->object(), "position");
   s.pos = center;
   s.rot = identityQuat();
   s.co->setWorldTransform(makeTransform(center, s.rot));

@@ -190,6 +190,8 @@ private:
   struct GhostPairs;
   class Dispatcher;
 
+  // Logs, once per object, that a pose or size had to be clamped before it reached Bullet.
+  void reportUnfit(SceneObject& o, const char* what);
   ColliderProxy* newProxy();
   SimObject* newSim(SimKind kind);
   void freeSim(SimObject* s);
@@ -240,6 +242,7 @@ private:
   std::vector<SimObject*> active_;  // every live simulated object
   std::vector<SimObject*> bodies_;  // the live bodies among them
   std::vector<SimObject*> riders_;  // trigger volumes on bodies
+  std::vector<ObjectRef> reportedUnfit_;
   bool ridersDirty_ = true;
   uint32_t nextProxyId_ = 0;
   uint32_t nextSimId_ = 0;
@@ -271,9 +274,11 @@ private:
 };
 
 // The world pose of a collider's own shape: its object's pose moved to the collider's centre.
-void colliderPose(const ColliderProxy& p, Vec3& pos, Quat& rot);
-// Sizes of a collider's shape with its object's scale applied.
-void shapeDims(ColliderProxy& p, const LocalShape& ls, Vec3 scale);
+// False when the pose was not finite or out of range and had to be clamped.
+bool colliderPose(const ColliderProxy& p, Vec3& pos, Quat& rot);
+// Sizes of a collider's shape with its object's scale applied. False when a size was not
+// finite or out of range and had to be clamped.
+bool shapeDims(ColliderProxy& p, const LocalShape& ls, Vec3 scale);
 // The collider's shape at its object's current pose, whether simulated or not.
 WorldShape shapeNow(const Collider& c);
 

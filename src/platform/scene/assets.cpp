@@ -1,9 +1,10 @@
 #include "platform/scene/assets.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
+#include "platform/scene/content_path.h"
 
 namespace platform {
 
@@ -23,7 +24,18 @@ std::shared_ptr<Asset> AssetRegistry::load(const std::string& kind, const std::s
     error = "unknown asset kind \"" + kind + "\"";
     return nullptr;
   }
-  auto a = it->second(engine_, name, desc, error);
+  // Loaders turn names into file names (a sound's description, its WAV beside it).
+  std::string why;
+  if (!isPlainContentName(name, why)) {
+    error = kind + " asset: " + why;
+    return nullptr;
+  }
+  std::shared_ptr<Asset> a;
+  try {
+    a = it->second(engine_, name, desc, error);
+  } catch (const std::exception& ex) {  // a loader reading a value of the wrong type
+    error = kind + " asset \"" + name + "\": unreadable description: " + ex.what();
+  }
   if (a) {
     a->setName(name);
     assets_[{kind, name}] = a;
@@ -36,15 +48,16 @@ std::shared_ptr<Asset> AssetRegistry::find(const std::string& kind, const std::s
   if (it != assets_.end()) return it->second;
   std::string err;
   const std::string& dir = engine_.config().contentDir;
-  if (!dir.empty() && name.find("..") == std::string::npos) {
-    std::filesystem::path p = std::filesystem::path(dir) / "assets" / kind / (name + ".json");
-    std::ifstream in(p);
-    if (in) {
-      try {
-        auto desc = nlohmann::json::parse(in);
+  std::filesystem::path p;
+  if (!isPlainContentName(name, err) ||
+      (!dir.empty() && !resolveContentPath(dir, std::filesystem::path(dir) / "assets" / kind, name + ".json", p, err))) {
+    err = kind + " asset: " + err;
+  } else if (!dir.empty()) {
+    std::error_code ec;
+    if (std::filesystem::exists(p, ec)) {
+      nlohmann::json desc;
+      if (readJsonFile(p, desc, err)) {
         if (auto a = load(kind, name, desc, err)) return a;
-      } catch (const std::exception& e) {
-        err = p.string() + ": " + e.what();
       }
     } else if (hasKind(kind)) {
       // Some kinds build a default from the name alone (a solid colour, a generated tone).

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -9,8 +14,10 @@
 #include <sstream>
 
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/scene/assets.h"
+#include "platform/scene/content_path.h"
 
 namespace fs = std::filesystem;
 
@@ -26,19 +33,74 @@ std::string lower(std::string_view s) {
   return out;
 }
 
-bool readJsonFile(const fs::path& p, Json& out, std::string& error) {
-  std::ifstream in(p);
-  if (!in) {
-    error = "cannot open " + p.string();
-    return false;
-  }
-  try {
-    out = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    error = p.string() + ": malformed JSON: " + e.what();
-    return false;
-  }
+bool finiteWithin(const float* v, int n, float bound) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(v[i]) || std::abs(v[i]) > bound) return false;
   return true;
+}
+
+std::string boundText(float bound) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(bound));
+  return buf;
+}
+
+// Numbers the field's C++ type cannot hold are refused rather than stored as something
+// else: a float beyond its range becomes infinity, an int beyond its range wraps, and a
+// vector (a size, a centre, a direction) beyond kMaxSceneVector is a typo that would only
+// break the physics or navigation built from it.
+bool valueFits(const FieldType& t, const Json& v, std::string& why, int depth = 0) {
+  if (depth > kMaxJsonDepth) {
+    why = "nested too deeply";
+    return false;
+  }
+  switch (t.kind) {
+    case ValueKind::Int:
+      if (t.name == "int" &&
+          ((v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)
+                                                              : v.get<int64_t>() < INT_MIN || v.get<int64_t>() > INT_MAX)) ||
+           (v.is_number_float() && !(v.get<double>() >= INT_MIN && v.get<double>() <= INT_MAX)))) {
+        why = dumpJsonText(v) + " is outside the integer range";
+        return false;
+      }
+      return true;
+    case ValueKind::Float:
+      if (v.is_number() && !(std::abs(v.get<double>()) <= FLT_MAX)) {
+        why = dumpJsonText(v) + " is too large for a float";
+        return false;
+      }
+      return true;
+    case ValueKind::Vec2:
+    case ValueKind::Vec3:
+    case ValueKind::Vec4:
+    case ValueKind::Quat:
+      if (v.is_array())
+        for (const Json& x : v)
+          if (x.is_number() && !(std::abs(x.get<double>()) <= kMaxSceneVector)) {
+            why = dumpJsonText(x) + " is beyond " + boundText(kMaxSceneVector);
+            return false;
+          }
+      return true;
+    case ValueKind::Record:
+      if (t.record && v.is_object())
+        for (auto it = v.begin(); it != v.end(); ++it) {
+          const FieldInfo* f = t.record->findField(it.key());
+          if (f && f->type && !valueFits(*f->type, it.value(), why, depth + 1)) {
+            why = "'" + it.key() + "': " + why;
+            return false;
+          }
+        }
+      return true;
+    case ValueKind::Array:
+      if (t.element && v.is_array())
+        for (size_t i = 0; i < v.size(); ++i)
+          if (!valueFits(*t.element, v[i], why, depth + 1)) {
+            why = "element " + std::to_string(i) + ": " + why;
+            return false;
+          }
+      return true;
+    default: return true;
+  }
 }
 
 }  // namespace
@@ -51,7 +113,7 @@ struct SceneBuilder::Impl : RefContext {
   SceneLoadReport report;
   std::vector<SceneObject*> sceneRoots;
   std::vector<SceneObject*> templateRoots;
-  std::map<std::string, SceneObject*> ids;
+  std::map<std::string, ObjectRef> ids;
   struct PendingObject {
     ObjectRef* slot;
     Json value;
@@ -65,7 +127,7 @@ struct SceneBuilder::Impl : RefContext {
   };
   std::vector<PendingObject> pendingObjects;
   std::vector<PendingComponent> pendingComponents;
-  std::function<SceneObject*(const std::string&)> sharedTemplate;
+  std::function<SceneObject*(const std::string&, std::string&)> sharedTemplate;
 
   Impl(Engine& e, std::string f) : engine(e), file(std::move(f)) {}
 
@@ -97,7 +159,7 @@ struct SceneBuilder::Impl : RefContext {
     if (path.empty()) return nullptr;
     if (path[0] == '#') {
       auto it = ids.find(path.substr(1));
-      return it == ids.end() ? nullptr : it->second;
+      return it == ids.end() ? nullptr : it->second.get();
     }
     std::string head = path.substr(0, path.find('/'));
     std::string rest = path.find('/') == std::string::npos ? "" : path.substr(path.find('/') + 1);
@@ -115,7 +177,8 @@ struct SceneBuilder::Impl : RefContext {
     if (!templatesOnly)
       if (SceneObject* o = search(engine.persistentRoots())) return o;
     if (templatesOnly && sharedTemplate) {
-      if (SceneObject* t = sharedTemplate(head)) return rest.empty() ? t : t->findPath(rest);
+      std::string why;
+      if (SceneObject* t = sharedTemplate(head, why)) return rest.empty() ? t : t->findPath(rest);
     }
     return nullptr;
   }
@@ -186,11 +249,48 @@ struct SceneBuilder::Impl : RefContext {
         error(w, "is read-only state and cannot be set from a scene file");
         continue;
       }
-      f->type->fromJson(f->address(&c), it.value(), *this, w);
+      std::string why;
+      if (!valueFits(*f->type, it.value(), why)) {
+        error(w, why + "; the field keeps its default");
+        continue;
+      }
+      try {
+        f->type->fromJson(f->address(&c), it.value(), *this, w);
+      } catch (const std::exception& ex) {
+        error(w, std::string("unreadable value: ") + ex.what());
+      }
     }
   }
 
-  SceneObject* build(const Json& e, SceneObject* parent, const std::string& parentPath) {
+  // Position, rotation or scale from a scene file; a bad value is reported and not applied.
+  void setTransformPart(SceneObject& o, const std::string& k, const Json& v, const std::string& at) {
+    const std::string w = at + " field '" + k + "'";
+    if (k == "rotation" && v.is_array() && v.size() == 4) {
+      float q[4];
+      if (!detail::vecFromJson(q, 4, v, *this, w)) return;
+      Quat quat(q[3], q[0], q[1], q[2]);
+      if (!finiteWithin(q, 4, kMaxSceneVector) || !(glm::length(quat) > 1e-6f)) {
+        error(w, "expected a quaternion of finite numbers, not all zero; the rotation is left out");
+        return;
+      }
+      o.setLocalRotation(quat);
+      return;
+    }
+    float tmp[3];
+    if (!detail::vecFromJson(tmp, 3, v, *this, w)) return;
+    const float bound = k == "position" ? kMaxScenePosition : k == "scale" ? kMaxSceneScale : kMaxSceneAngle;
+    if (!finiteWithin(tmp, 3, bound)) {
+      error(w, "expected finite numbers within " + boundText(bound) + ", got " + dumpJsonText(v) + "; the " + k +
+                   " is left out");
+      return;
+    }
+    Vec3 vec(tmp[0], tmp[1], tmp[2]);
+    if (k == "position") o.setLocalPosition(vec);
+    else if (k == "rotation") o.setLocalEulerAngles(vec);
+    else o.setLocalScale(vec);
+  }
+
+  SceneObject* build(const Json& e, SceneObject* parent, const std::string& parentPath, int depth = 0) {
     std::string where = parentPath.empty() ? "object" : parentPath;
     if (!e.is_object()) {
       error(where, "an object entry must be a JSON object, got " + detail::jsonTypeName(e));
@@ -206,14 +306,15 @@ struct SceneBuilder::Impl : RefContext {
 
     SceneObject* o = nullptr;
     if (e.contains("use")) {
+      std::string why;
       if (!e["use"].is_string()) {
         error(at, "\"use\" must name a template");
-      } else if (SceneObject* t = sharedTemplate ? sharedTemplate(e["use"].get<std::string>()) : nullptr) {
+      } else if (SceneObject* t = sharedTemplate ? sharedTemplate(e["use"].get<std::string>(), why) : nullptr) {
         o = engine.makeTemplate(*t);
         if (parent) o->setParent(parent, false);
         if (e.contains("name")) o->setName(name);
       } else {
-        error(at, "no template \"" + e["use"].get<std::string>() + "\"");
+        error(at, why.empty() ? "no template \"" + e["use"].get<std::string>() + "\"" : why);
       }
     }
     if (!o) o = engine.createObject(name, parent, Storage::Template);
@@ -222,35 +323,10 @@ struct SceneBuilder::Impl : RefContext {
       const std::string& k = it.key();
       const Json& v = it.value();
       if (k == "name" || k == "use" || k == "components" || k == "children") continue;
-      if (k == "id") {
-        if (v.is_string()) ids[v.get<std::string>()] = o;
-        else error(at, "\"id\" must be a string");
-      } else if (k == "tag") {
-        if (v.is_string()) o->setTag(v.get<std::string>());
-        else error(at + " field 'tag'", "expected a string");
-      } else if (k == "layer") {
-        if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) o->setLayer(v.get<int>());
-        else if (v.is_string() && engine.layers().fromName(v.get<std::string>()) >= 0)
-          o->setLayer(engine.layers().fromName(v.get<std::string>()));
-        else error(at + " field 'layer'", "expected a layer number 0..31 or a layer name, got " + v.dump());
-      } else if (k == "active") {
-        // On a template this is the flag its copies will have.
-        if (v.is_boolean()) o->setActive(v.get<bool>());
-        else error(at + " field 'active'", "expected a boolean");
-      } else if (k == "position" || k == "rotation" || k == "scale") {
-        float tmp[3];
-        if (k == "rotation" && v.is_array() && v.size() == 4) {
-          float q[4];
-          if (detail::vecFromJson(q, 4, v, *this, at + " field 'rotation'"))
-            o->setLocalRotation(Quat(q[3], q[0], q[1], q[2]));
-        } else if (detail::vecFromJson(tmp, 3, v, *this, at + " field '" + k + "'")) {
-          Vec3 vec(tmp[0], tmp[1], tmp[2]);
-          if (k == "position") o->setLocalPosition(vec);
-          else if (k == "rotation") o->setLocalEulerAngles(vec);
-          else o->setLocalScale(vec);
-        }
-      } else {
-        error(at, "unknown key \"" + k + "\"");
+      try {
+        setObjectKey(o, k, v, at);
+      } catch (const std::exception& ex) {
+        error(at + " field '" + k + "'", std::string("unreadable value: ") + ex.what());
       }
     }
 
@@ -259,47 +335,78 @@ struct SceneBuilder::Impl : RefContext {
       if (!comps.is_array()) {
         error(at, "\"components\" must be an array");
       } else {
-        for (size_t i = 0; i < comps.size(); ++i) {
-          const Json& ce = comps[i];
-          std::string cw = at + " component #" + std::to_string(i);
-          if (!ce.is_object() || !ce.contains("type") || !ce["type"].is_string()) {
-            error(cw, "a component entry needs a \"type\" name");
-            continue;
-          }
-          std::string tn = ce["type"].get<std::string>();
-          cw = at + " component '" + tn + "'";
-          const TypeInfo* t = TypeRegistry::instance().find(tn);
-          if (!t) {
-            error(cw, "unknown component type \"" + tn + "\"");
-            continue;
-          }
-          if (!t->create) {
-            error(cw, "\"" + tn + "\" is an abstract type and cannot be placed");
-            continue;
-          }
-          Component* c = nullptr;
-          if (e.contains("use")) c = o->getComponent(*t);  // adjusting the template's own component
-          if (!c && !t->allowMultiple && o->getComponent(*t)) {
-            error(cw, "an object can hold only one " + tn);
-            continue;
-          }
-          if (!c) c = o->addComponent(*t);
-          if (c) setComponentFields(*c, ce, cw);
-        }
+        for (size_t i = 0; i < comps.size(); ++i) addComponent(*o, e.contains("use"), comps[i], i, at);
       }
     }
     if (e.contains("children")) {
       const Json& ch = e["children"];
       if (!ch.is_array()) error(at, "\"children\" must be an array");
+      else if (!ch.empty() && depth + 1 >= kMaxChildDepth)
+        error(at, "children nested deeper than " + std::to_string(kMaxChildDepth) + " levels are left out");
       else
-        for (auto& c : ch) build(c, o, path);
+        for (auto& c : ch) build(c, o, path, depth + 1);
     }
     return o;
+  }
+
+  void setObjectKey(SceneObject* o, const std::string& k, const Json& v, const std::string& at) {
+    if (k == "id") {
+      if (!v.is_string()) {
+        error(at, "\"id\" must be a string");
+      } else if (auto [it, added] = ids.try_emplace(v.get<std::string>(), ObjectRef(o)); !added) {
+        SceneObject* first = it->second.get();
+        error(at, "id \"" + v.get<std::string>() + "\" is already taken by '" + (first ? first->path() : "?") +
+                      "'; references to it keep finding that one");
+      }
+    } else if (k == "tag") {
+      if (v.is_string()) o->setTag(v.get<std::string>());
+      else error(at + " field 'tag'", "expected a string");
+    } else if (k == "layer") {
+      if (v.is_number_integer() && v.get<int64_t>() >= 0 && v.get<int64_t>() < 32) o->setLayer(v.get<int>());
+      else if (v.is_string() && engine.layers().fromName(v.get<std::string>()) >= 0)
+        o->setLayer(engine.layers().fromName(v.get<std::string>()));
+      else error(at + " field 'layer'", "expected a layer number 0..31 or a layer name, got " + dumpJsonText(v));
+    } else if (k == "active") {
+      // On a template this is the flag its copies will have.
+      if (v.is_boolean()) o->setActive(v.get<bool>());
+      else error(at + " field 'active'", "expected a boolean");
+    } else if (k == "position" || k == "rotation" || k == "scale") {
+      setTransformPart(*o, k, v, at);
+    } else {
+      error(at, "unknown key \"" + k + "\"");
+    }
+  }
+
+  void addComponent(SceneObject& o, bool fromTemplate, const Json& ce, size_t index, const std::string& at) {
+    std::string cw = at + " component #" + std::to_string(index);
+    if (!ce.is_object() || !ce.contains("type") || !ce["type"].is_string()) {
+      error(cw, "a component entry needs a \"type\" name");
+      return;
+    }
+    std::string tn = ce["type"].get<std::string>();
+    cw = at + " component '" + tn + "'";
+    const TypeInfo* t = TypeRegistry::instance().find(tn);
+    if (!t) {
+      error(cw, "unknown component type \"" + tn + "\"");
+      return;
+    }
+    if (!t->create) {
+      error(cw, "\"" + tn + "\" is an abstract type and cannot be placed");
+      return;
+    }
+    Component* c = nullptr;
+    if (fromTemplate) c = o.getComponent(*t);  // adjusting the template's own component
+    if (!c && !t->allowMultiple && o.getComponent(*t)) {
+      error(cw, "an object can hold only one " + tn);
+      return;
+    }
+    if (!c) c = o.addComponent(*t);
+    if (c) setComponentFields(*c, ce, cw);
   }
 };
 
 SceneBuilder::SceneBuilder(Engine& e, std::string fileLabel) : impl_(std::make_unique<Impl>(e, std::move(fileLabel))) {
-  impl_->sharedTemplate = [&e](const std::string& name) { return e.scenes().sharedTemplate(name); };
+  impl_->sharedTemplate = [&e](const std::string& name, std::string& why) { return e.scenes().sharedTemplate(name, &why); };
 }
 SceneBuilder::~SceneBuilder() = default;
 
@@ -372,40 +479,78 @@ bool SceneStore::loadProject(const std::string& contentDir) {
   Json doc;
   std::string err;
   fs::path p = fs::path(contentDir) / "project.json";
-  if (!fs::exists(p)) return false;
+  std::error_code ec;
+  if (!fs::exists(p, ec)) return false;
   if (!readJsonFile(p, doc, err)) {
     engine_.log().error(err);
     return false;
   }
-  if (doc.contains("layers") && doc["layers"].is_object())
-    for (auto it = doc["layers"].begin(); it != doc["layers"].end(); ++it)
-      if (it.value().is_string()) engine_.layers().setName(std::stoi(it.key()), it.value().get<std::string>());
+  if (!doc.is_object()) {
+    engine_.log().error(p.string() + ": a project file must be a JSON object");
+    return false;
+  }
+  if (doc.contains("layers")) {
+    if (!doc["layers"].is_object()) engine_.log().error(p.string() + ": \"layers\" must map layer numbers to names");
+    else
+      for (auto it = doc["layers"].begin(); it != doc["layers"].end(); ++it) {
+        const std::string& key = it.key();
+        int layer = -1;
+        auto [end, why] = std::from_chars(key.data(), key.data() + key.size(), layer);
+        if (why != std::errc() || end != key.data() + key.size() || layer < 0 || layer > 31 || !it.value().is_string())
+          engine_.log().error(p.string() + ": layer \"" + key + "\" is skipped: layers are numbers 0..31 with a name");
+        else
+          engine_.layers().setName(layer, it.value().get<std::string>());
+      }
+  }
+  const fs::path scenesDir = fs::path(contentDir) / "scenes";
   auto addList = [&](const Json& d, const fs::path& from) {
-    if (!d.contains("scenes")) return;
+    if (!d.is_object() || !d.contains("scenes")) return;
     if (!d["scenes"].is_array()) {
       engine_.log().error(from.string() + ": \"scenes\" must be an array");
       return;
     }
     for (auto& s : d["scenes"]) {
-      if (s.is_string()) addScene({s.get<std::string>(), s.get<std::string>() + ".json"});
-      else if (s.is_object() && s.contains("name") && s["name"].is_string())
-        addScene({s["name"].get<std::string>(), s.value("file", s["name"].get<std::string>() + ".json")});
-      else engine_.log().error(from.string() + ": a scene entry must be a name or {\"name\", \"file\"}");
+      SceneEntry entry;
+      if (s.is_string()) {
+        entry = {s.get<std::string>(), s.get<std::string>() + ".json"};
+      } else if (s.is_object() && s.contains("name") && s["name"].is_string() &&
+                 (!s.contains("file") || s["file"].is_string())) {
+        entry.name = s["name"].get<std::string>();
+        entry.file = s.contains("file") ? s["file"].get<std::string>() : entry.name + ".json";
+      } else {
+        engine_.log().error(from.string() + ": a scene entry must be a name or {\"name\", \"file\"} with strings; " +
+                            dumpJsonText(s) + " is skipped");
+        continue;
+      }
+      // A file that exists but cannot be a scene is refused now; a missing one is reported
+      // when it is loaded, as before, so that the build indices after it stay in place.
+      fs::path file;
+      std::string why;
+      if (!resolveContentPath(contentDir, scenesDir, entry.file, file, why)) {
+        engine_.log().error(from.string() + ": scene '" + entry.name + "' is skipped: " + why);
+        continue;
+      }
+      if (fs::exists(file, ec) && !fs::is_regular_file(file, ec)) {
+        engine_.log().error(from.string() + ": scene '" + entry.name + "' is skipped: \"" + entry.file +
+                            "\" is not a regular file");
+        continue;
+      }
+      addScene(std::move(entry));
     }
   };
   addList(doc, p);
   // More of the build order in content/build/*.json, appended in file-name order, so that
   // each area of the game lists its own scenes.
   fs::path extra = fs::path(contentDir) / "build";
-  if (fs::is_directory(extra)) {
+  if (fs::is_directory(extra, ec)) {
     std::vector<fs::path> files;
-    for (auto& e : fs::directory_iterator(extra))
-      if (e.path().extension() == ".json") files.push_back(e.path());
+    for (fs::directory_iterator it(extra, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") files.push_back(it->path());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
       Json d;
       if (readJsonFile(f, d, err)) addList(d, f);
-      else engine_.log().error(err);
+      else engine_.log().error(err + "; its scenes are left out of the build order");
     }
   }
   return true;
@@ -489,14 +634,16 @@ SceneLoadReport SceneStore::replaceWith(size_t index) {
   const SceneEntry& entry = scenes_[index];
   Json doc;
   std::string err;
-  fs::path p = fs::path(contentDir_) / "scenes" / entry.file;
-  if (!readJsonFile(p, doc, err)) {
-    SceneLoadReport r;
-    r.errors.push_back(err + "; the current scene stays");
-    engine_.log().error(r.errors.back());
-    return r;
-  }
-  return replaceWithDoc(doc, entry.name, p.string(), static_cast<int>(index));
+  fs::path p;
+  const fs::path root = contentDir_.empty() ? fs::path(".") : fs::path(contentDir_);
+  if (!resolveContentPath(root, root / "scenes", entry.file, p, err))
+    err = "scene '" + entry.name + "': " + err;
+  else if (readJsonFile(p, doc, err))
+    return replaceWithDoc(doc, entry.name, p.string(), static_cast<int>(index));
+  SceneLoadReport r;
+  r.errors.push_back(err + "; the current scene stays");
+  engine_.log().error(r.errors.back());
+  return r;
 }
 
 SceneLoadReport SceneStore::loadFromJson(const Json& doc, const std::string& sceneName, int buildIndex) {
@@ -536,26 +683,39 @@ SceneLoadReport SceneStore::replaceWithDoc(const Json& doc, const std::string& n
   return report;
 }
 
-SceneObject* SceneStore::sharedTemplate(const std::string& name) {
+SceneObject* SceneStore::sharedTemplate(const std::string& name, std::string* error) {
   auto it = shared_.find(name);
   if (it != shared_.end()) {
     if (SceneObject* o = it->second.get()) return o;
   }
-  if (contentDir_.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos) return nullptr;
+  if (contentDir_.empty() || name.empty() || name.find("..") != std::string::npos ||
+      name.find('/') != std::string::npos || name.find('\0') != std::string::npos)
+    return nullptr;
+  // A template whose objects use it again, directly or through others, would be built
+  // forever; the use that closes the circle is refused instead.
+  if (auto at = std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name); at != loadingTemplates_.end()) {
+    std::string circle;
+    for (auto i = at; i != loadingTemplates_.end(); ++i) circle += "\"" + *i + "\" uses ";
+    if (error) *error = "template cycle: " + circle + "\"" + name + "\" again; this use is left out";
+    return nullptr;
+  }
   fs::path p = fs::path(contentDir_) / "templates" / (name + ".json");
-  if (!fs::exists(p)) return nullptr;
+  std::error_code ec;
+  if (!fs::exists(p, ec)) return nullptr;
   Json doc;
   std::string err;
   if (!readJsonFile(p, doc, err)) {
     engine_.log().error(err);
+    if (error) *error = "template \"" + name + "\" could not be read";
     return nullptr;
   }
+  loadingTemplates_.push_back(name);
   SceneBuilder b(engine_, p.string());
-  if (doc.contains("assets")) b.addAssets(doc["assets"]);
+  if (doc.is_object() && doc.contains("assets")) b.addAssets(doc["assets"]);
   // A template file holds one object tree (its root is the template), or {"objects": [...]}.
-  Json objects = doc.contains("objects") ? doc["objects"] : Json::array({doc});
-  b.addObjects(objects, true);
+  b.addObjects(doc.is_object() && doc.contains("objects") ? doc["objects"] : Json::array({doc}), true);
   b.finish(Storage::Template);
+  loadingTemplates_.pop_back();
   SceneObject* root = nullptr;
   for (SceneObject* t : b.templateRoots()) {
     shared_[t->name()] = ObjectRef(t);

@@ -26,6 +26,17 @@ namespace platform {
 class Engine;
 class SceneObject;
 
+// Bounds on what a scene file may set; beyond them a value is reported and left out (the
+// object keeps its default). Values that large are typos, and infinite or huge ones break
+// the physics broadphase and the navigation build.
+constexpr float kMaxScenePosition = 1e6f;  // metres from the parent, per axis
+constexpr float kMaxSceneScale = 1e5f;     // per axis
+constexpr float kMaxSceneAngle = 1e5f;     // Euler degrees
+constexpr float kMaxSceneVector = 1e6f;    // each number of a vector field (sizes, centres, colours)
+// Children nested deeper than this are left out with an error: the builder, and much of
+// the engine after it, walks object trees recursively.
+constexpr int kMaxChildDepth = 100;
+
 struct SceneEntry {
   std::string name;  // as loaders use it
   std::string file;  // path relative to content/scenes/
@@ -63,8 +74,10 @@ public:
   bool loadPending() const;
   // The current scene file's "settings" section (modules read theirs on sceneLoaded).
   const nlohmann::json& settings() const { return settings_; }
-  // A template from content/templates/<name>.json, loaded once and kept.
-  SceneObject* sharedTemplate(const std::string& name);
+  // A template from content/templates/<name>.json, loaded once and kept. nullptr when
+  // there is none; `error`, if given, is set when there is one that cannot be used (it
+  // cannot be read, or it uses itself, directly or through other templates).
+  SceneObject* sharedTemplate(const std::string& name, std::string* error = nullptr);
 
   // Engine hooks: phase 1 and phase 8 of the frame.
   void applyBackgroundLoads();
@@ -83,6 +96,7 @@ private:
   std::vector<std::pair<size_t, std::shared_ptr<SceneLoadOp>>> pendingBackground_;
   std::vector<ObjectRef> sceneTemplates_;
   std::map<std::string, ObjectRef> shared_;
+  std::vector<std::string> loadingTemplates_;  // the chain of "use" being built, for cycles
   nlohmann::json settings_ = nlohmann::json::object();
 };
 
