@@ -54,8 +54,10 @@ struct HeldTouchPlay : ::testing::Test {
   std::string fingers() {
     engine.runFrame(0.1f);
     std::string out;
-    for (const Touch& t : input.touches())
-      out += (out.empty() ? "" : " ") + std::string(touchPhaseName(t.phase)) + "@" + std::to_string(int(t.position.x));
+    for (const Touch& t : input.touches()) {
+      if (!out.empty()) out += ' ';
+      out.append(touchPhaseName(t.phase)).append("@").append(std::to_string(int(t.position.x)));
+    }
     return out.empty() ? "-" : out;
   }
 };
