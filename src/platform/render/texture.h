@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -18,6 +19,7 @@ enum class FilterMode { Point, Bilinear, Trilinear };
 enum class TextureWrapMode { Repeat, Clamp };
 enum class RenderTextureFormat { Default, ARGB32, RGB565, ARGBHalf, Depth };
 const char* renderTextureFormatName(RenderTextureFormat f);
+std::vector<std::pair<std::string, RenderTextureFormat>> enumValues(RenderTextureFormat*);  // by those names
 
 class Texture : public Asset, public std::enable_shared_from_this<Texture> {
 public:
