@@ -33,7 +33,9 @@ void ColoredNoise::onDisable() { noise_.reset(); }
 void ColoredNoise::onCameraImage(RenderTexture& source, RenderTexture& destination) {
   Renderer* renderer = engine().module<Renderer>();
   if (!renderer) return;
-  if (!noise_) {
+  if (!noise_ || !noiseShader_->isSupported()) {
+    // The window could not build the shader: the picture goes on untouched, and for good.
+    if (noise_ && !noiseShader_->isSupported()) setEnabled(false);
     // Not started yet, or switched off and on within a frame: the picture goes on as it is.
     renderer->blit(&source, &destination);
     return;

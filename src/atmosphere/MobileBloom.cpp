@@ -40,7 +40,9 @@ void MobileBloom::onDisable() { apply_.reset(); }
 void MobileBloom::onCameraImage(RenderTexture& source, RenderTexture& destination) {
   Renderer* r = engine().module<Renderer>();
   if (!r) return;
-  if (!apply_) {
+  if (!apply_ || !bloomShader_->isSupported()) {
+    // The window could not build the shader: the picture goes on untouched, and for good.
+    if (apply_ && !bloomShader_->isSupported()) setEnabled(false);
     r->blit(&source, &destination);
     return;
   }
