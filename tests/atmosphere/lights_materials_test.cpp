@@ -53,7 +53,7 @@ TEST_F(LightsTest, ALerpedLightPingPongsAndTurnsAtOnceWhenBothColoursMatch) {
   l->distortColor = Color(1, 1, 1, 1);
   l->blinkFrequency = 2;
   for (int i = 0; i < 16; ++i) frame(0.05f);
-  EXPECT_NEAR(light->color.r, 0.6f, 1e-4f) << "up to white in 0.5 s, then back down";
+  EXPECT_NEAR(light->color.r, 0.4f, 1e-4f) << "up to white in 0.5 s, then 0.3 s back down";
   light->color = Color(1, 1, 1, 1);
   auto* same = engine.createObject("Same");
   Light* sameLight = same->addComponent<Light>();

@@ -141,7 +141,8 @@ TEST_F(MoodBoxTest, LiveValuesEaseAtTheirOwnRatesAndReachTheEffects) {
 
   noise->setEnabled(false);  // switched off by the quality step: left as it was
   float kept = noise->localNoiseAmount;
-  frame(1.0f);
+  engine.time().timeScale = 3;  // frames are clamped to a third of a second: this one lasts 1 s
+  frame(1.0f / 3);
   EXPECT_FLOAT_EQ(noise->localNoiseAmount, kept);
   EXPECT_FLOAT_EQ(manager->currentData.noiseAmount, 1.375f) << "a second or more snaps to the target";
   EXPECT_EQ(manager->currentData.colorMix, target->data.colorMix);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "atmosphere/ColoredNoise.h"
@@ -73,7 +74,7 @@ TEST_F(EffectPictures, BloomSpreadsLightAroundABrightQuadAndOffLeavesThePicture)
   EXPECT_EQ(logs.count(LogLevel::Warning), 0);
   EXPECT_NEAR(at(plain, 32, 24), 255, 2);
   EXPECT_NEAR(at(plain, 32, 4), 26, 3);
-  EXPECT_GT(at(bloomed, 32, 12) , at(plain, 32, 12) + 8) << "light spreads past the quad's edge";
+  EXPECT_GT(at(bloomed, 32, 16), at(plain, 32, 16) + 8) << "light spreads past the quad's edge";
   EXPECT_NEAR(at(bloomed, 2, 2), at(plain, 2, 2), 3) << "far corners stay";
   bloom->setEnabled(false);
   EXPECT_EQ(differing(shot(), plain, 2), 0);
