@@ -92,6 +92,9 @@ struct ImageOp {
   bool clearDepth = true;                // Clear
   std::weak_ptr<const Texture> source;   // Blit (empty: no source)
   std::string sourceName;                // Blit: the source's name when it was drawn
+  // Blit from a render texture: what it held when drawn from, so an image drawn back and
+  // forth between two others (a blur) can still be replayed.
+  std::shared_ptr<const std::vector<ImageOp>> sourceOps;
   MaterialSnapshot material;             // Blit, Quads (invalid: a plain copy)
   int pass = -1;                         // Blit, Quads; -1 = every pass
   std::vector<QuadVertex> vertices;      // Quads: four per quad

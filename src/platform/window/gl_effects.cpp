@@ -102,7 +102,8 @@ std::vector<std::pair<std::string, std::string>> GlFrameRenderer::takeShaderFail
 }
 
 bool GlFrameRenderer::drawEffect(const MaterialSnapshot& m, int pass, const std::vector<Vertex>& triangles,
-                                 const Mat4& projection, const Target& target, const ScenePass* scene) {
+                                 const Mat4& projection, const Target& target, const ScenePass* scene,
+                                 unsigned mainTexture) {
   const EffectProgram* program = effectProgram(m);
   if (!program || triangles.empty()) return false;
   // Pictures first: a render texture may have to be drawn, which binds other targets.
@@ -111,7 +112,8 @@ bool GlFrameRenderer::drawEffect(const MaterialSnapshot& m, int pass, const std:
     const ShaderProperty* declared = m.shader->findProperty(name);
     const MaterialProperty* own = m.properties->find(name);
     ShaderPropertyKind kind = own ? own->kind : declared ? declared->kind : ShaderPropertyKind::Float;
-    if (kind == ShaderPropertyKind::Texture && (own || declared)) textures.emplace_back(location, textureId(m.texture(name)));
+    if (kind != ShaderPropertyKind::Texture || (!own && !declared)) continue;
+    textures.emplace_back(location, mainTexture && name == kMainTexture ? mainTexture : textureId(m.texture(name)));
   }
   if (scene) bindSceneArea(*scene);
   else bindTarget(target);
@@ -203,7 +205,29 @@ bool GlFrameRenderer::drawFogPlane(const ScenePass& scene, const DrawRecord& rd)
   return drawEffect(rd.material, 0, tris, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -100.0f, 100.0f), t, &scene);
 }
 
+unsigned GlFrameRenderer::snapshotImage(const std::vector<ImageOp>& ops, const Texture& image) {
+  if (snapshotsUsed_ == snapshots_.size()) snapshots_.push_back(std::make_unique<Target>());
+  Target& t = *snapshots_[snapshotsUsed_++];
+  ensureTarget(t, image.width(), image.height());
+  bindTarget(t);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (imageDepth_ < 8) {  // histories nest as deep as images were drawn from images
+    ++imageDepth_;
+    replay(ops, t, image.name().empty() ? std::string("(image)") : image.name());
+    --imageDepth_;
+  }
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return t.color;
+}
+
 void GlFrameRenderer::destroyEffects() {
+  for (auto& t : snapshots_) destroyTarget(*t);
+  snapshots_.clear();
   for (auto& [name, e] : effects_)
     if (e->id) glDeleteProgram(e->id);
   effects_.clear();

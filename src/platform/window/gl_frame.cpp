@@ -100,6 +100,7 @@ void GlFrameRenderer::drawFrame(const RecordedFrame& frame, int width, int heigh
   if (!ready()) return;
   recorded_ = frame;
   ++serial_;
+  snapshotsUsed_ = 0;
   if (frame.shaderDir != shaderDir_) {  // another content folder: its programs, not these
     destroyEffects();
     shaderDir_ = frame.shaderDir;
@@ -163,17 +164,20 @@ void GlFrameRenderer::replay(const std::vector<ImageOp>& ops, const Target& targ
         // Effect passes are not run: the source is shown as it is.
         auto source = s.op->source.lock();
         if (!source) break;
+        // The source as it was when drawn from (it may have been drawn over since).
+        unsigned sourceId = s.op->sourceOps ? snapshotImage(*s.op->sourceOps, *source) : textureId(source);
         if (effectProgram(s.op->material)) {
           std::vector<Vertex> quad(4), tris;
           const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
           for (int k = 0; k < 4; ++k) quad[k].position = Vec3(corners[k], 0.0f), quad[k].uv = corners[k];
           addQuad(tris, quad[0], quad[1], quad[2], quad[3]);
-          if (drawEffect(s.op->material, s.op->pass, tris, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -100.0f, 100.0f), target, nullptr))
+          if (drawEffect(s.op->material, s.op->pass, tris, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -100.0f, 100.0f), target, nullptr,
+                         sourceId))
             break;
         }
         Draw d;
         d.look.lit = false;
-        d.texture = textureId(source);
+        d.texture = sourceId;
         d.depthTest = false;
         std::vector<Vertex> quad(4);
         const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

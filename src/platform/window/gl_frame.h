@@ -144,8 +144,11 @@ private:
   // The program for the shader `m` names, or nullptr (built on first use, failures kept).
   const EffectProgram* effectProgram(const MaterialSnapshot& m);
   // Quads (x, y in 0..1 under `projection`) through an effect program into `target`.
+  // `mainTexture` (when not 0) stands for the material's "_MainTex".
   bool drawEffect(const MaterialSnapshot& m, int pass, const std::vector<Vertex>& triangles, const Mat4& projection,
-                  const Target& target, const ScenePass* scene);
+                  const Target& target, const ScenePass* scene, unsigned mainTexture = 0);
+  // Replays what an image held at one moment into a scratch image of this frame.
+  unsigned snapshotImage(const std::vector<ImageOp>& ops, const Texture& image);
   bool drawFogPlane(const ScenePass& scene, const DrawRecord& rd);
   void destroyEffects();
 
@@ -187,6 +190,8 @@ private:
   std::map<std::string, std::unique_ptr<EffectProgram>, std::less<>> effects_;  // by shader name
   std::vector<std::pair<std::string, std::string>> shaderFailures_;
   std::string shaderDir_;
+  std::vector<std::unique_ptr<Target>> snapshots_;  // scratch images, reused frame to frame
+  size_t snapshotsUsed_ = 0;
   Target sceneDepth_;  // a copy of the scene's depth for the fog
   unsigned sceneDepthTexture_ = 0;
   std::pair<int, int> depthTextureSize_{0, 0};
