@@ -252,15 +252,8 @@ TEST_F(DoorArtefactTest, EachQuestStepCallLeavesOneMoreCopyOfTheTemplate) {
   EXPECT_NEAR(find("Crate")->position().x, 5.0f, 1e-5f);
 }
 
-// A placeholder for the atmosphere's fan rotation, when the real one is not in the build.
-class FanRotationStandIn : public Component {
-public:
-  static constexpr const char* kTypeName = "fanRotate";
-  static void reflect(TypeBuilder<FanRotationStandIn>&) {}
-};
-
 TEST_F(DoorArtefactTest, StartingTheVentilationStartsTheFansAndGoesAtTheEndOfTheFrame) {
-  if (!TypeRegistry::instance().find(game::StartWentilator::kFanRotation)) typeInfoOf<FanRotationStandIn>();
+  ASSERT_TRUE(TypeRegistry::instance().find(game::StartWentilator::kFanRotation)) << "the atmosphere's fan rotation";
   std::string objects = "[";
   for (const char* fan : {"vint", "vint1", "vint2"})
     objects += R"({"name": ")" + std::string(fan) + R"(", "components": [{"type": "fanRotate", "enabled": false}]},)";

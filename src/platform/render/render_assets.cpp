@@ -254,6 +254,23 @@ std::shared_ptr<Asset> loadTexture(Engine&, const std::string& name, const Json&
     return nullptr;
   }
   auto t = std::make_shared<Texture2D>(w, h, c);
+  // "grain": a seed. Every pixel gets its own colour around `color` (film grain, screen
+  // noise); the same seed always gives the same picture.
+  if (desc.contains("grain")) {
+    if (!desc["grain"].is_number_integer()) {
+      error = "grain: expected an integer seed";
+      return nullptr;
+    }
+    uint32_t state = desc["grain"].get<uint32_t>() * 2654435761u + 1u;
+    auto next = [&state] {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      return float(state & 0xFFFFu) / 65535.0f;
+    };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) t->setPixel(x, y, Color(c.r * next(), c.g * next(), c.b * next(), c.a));
+  }
   if (!applySampling(*t, desc, error)) return nullptr;
   return t;
 }
@@ -391,6 +408,22 @@ void addShader(Engine& e, const std::string& name, DrawPass pass, std::vector<Sh
   e.assets().add(Shader::kAssetKind, s);
 }
 
+// The camera effects' shaders and the height fog's: what their materials are handed.
+void addEffectShaders(Engine& e, const ShaderProperty& mainTex) {
+  using K = ShaderPropertyKind;
+  addShader(e, "Hidden/ColoredNoise", DrawPass::Overlay,
+            {mainTex, {"_NoiseTex", K::Texture, Vec4(0.0f)}, {"_NoiseAmount", K::Float, Vec4(0.0f)}}, "Hidden");
+  addShader(e, "Hidden/MobileBloom", DrawPass::Overlay,
+            {mainTex, {"_Bloom", K::Texture, Vec4(0.0f)}, {"_ColorMix", K::Color, Vec4(1.0f)},
+             {"_Parameter", K::Vector, Vec4(0.0f, 0.0f, 0.0f, 0.5f)}},
+            "Hidden");
+  Shader::find(e, "Hidden/MobileBloom")->setPassCount(6);
+  addShader(e, "Hidden/HeightFog", DrawPass::Blended,
+            {{"_FrustumCornersWS", K::Matrix, Vec4(0.0f)}, {"_CameraWS", K::Vector, Vec4(0.0f)},
+             {"_Y", K::Float, Vec4(-10.0f, 0, 0, 0)}, {"_FogColor", K::Color, Vec4(0, 0, 0, 1)}},
+            "Transparent");
+}
+
 }  // namespace
 
 void registerRenderAssets(Engine& e) {
@@ -420,6 +453,7 @@ void registerRenderAssets(Engine& e) {
   addShader(e, "Sprite/Additive", DrawPass::Blended, {tint, mainTex}, "Transparent");
   addShader(e, "Sprite/Blended", DrawPass::Blended, {tint, mainTex}, "Transparent");
   addShader(e, kTextShader, DrawPass::Blended, {color, mainTex}, "Transparent");
+  addEffectShaders(e, mainTex);
 
   for (auto [name, c] : {std::pair{"white", Color(1.0f)}, std::pair{"black", Color(0, 0, 0, 1)},
                          std::pair{"gray", Color(0.5f, 0.5f, 0.5f, 1)}, std::pair{"clear", Color(0.0f)}})

@@ -529,6 +529,8 @@ void Renderer::blit(Texture* source, RenderTexture* destination, Material* mater
   if (source) {
     op.source = source->weak_from_this();
     op.sourceName = source->name();
+    if (source->kind() == Texture::Kind::RenderTexture)
+      op.sourceOps = std::make_shared<const std::vector<ImageOp>>(static_cast<RenderTexture*>(source)->operations());
   }
   if (material) {
     if (source) material->setTexture(kMainTexture, source->weak_from_this().lock());

@@ -15,6 +15,14 @@ const char* renderTextureFormatName(RenderTextureFormat f) {
   return "?";
 }
 
+std::vector<std::pair<std::string, RenderTextureFormat>> enumValues(RenderTextureFormat*) {
+  std::vector<std::pair<std::string, RenderTextureFormat>> out;
+  for (auto f : {RenderTextureFormat::Default, RenderTextureFormat::ARGB32, RenderTextureFormat::RGB565,
+                 RenderTextureFormat::ARGBHalf, RenderTextureFormat::Depth})
+    out.emplace_back(renderTextureFormatName(f), f);
+  return out;
+}
+
 Texture2D::Texture2D(int width, int height, Color fill)
     : Texture(std::max(width, 1), std::max(height, 1)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -18,6 +19,7 @@ enum class FilterMode { Point, Bilinear, Trilinear };
 enum class TextureWrapMode { Repeat, Clamp };
 enum class RenderTextureFormat { Default, ARGB32, RGB565, ARGBHalf, Depth };
 const char* renderTextureFormatName(RenderTextureFormat f);
+std::vector<std::pair<std::string, RenderTextureFormat>> enumValues(RenderTextureFormat*);  // by those names
 
 class Texture : public Asset, public std::enable_shared_from_this<Texture> {
 public:
@@ -90,6 +92,9 @@ struct ImageOp {
   bool clearDepth = true;                // Clear
   std::weak_ptr<const Texture> source;   // Blit (empty: no source)
   std::string sourceName;                // Blit: the source's name when it was drawn
+  // Blit from a render texture: what it held when drawn from, so an image drawn back and
+  // forth between two others (a blur) can still be replayed.
+  std::shared_ptr<const std::vector<ImageOp>> sourceOps;
   MaterialSnapshot material;             // Blit, Quads (invalid: a plain copy)
   int pass = -1;                         // Blit, Quads; -1 = every pass
   std::vector<QuadVertex> vertices;      // Quads: four per quad

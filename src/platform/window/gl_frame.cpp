@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shader.h"
 #include "platform/window/gl_frame_parts.h"
 #include "platform/window/truetype_font.h"
 
@@ -23,6 +24,7 @@ RecordedFrame recordedFrame(Engine& engine) {
     f.screen = &r->screen();
   }
   if (Gui* g = engine.module<Gui>()) f.gui = &g->drawList();
+  if (!engine.config().contentDir.empty()) f.shaderDir = engine.config().contentDir + "/shaders";
   return f;
 }
 
@@ -72,6 +74,7 @@ GlFrameRenderer::GlFrameRenderer() {
 
 GlFrameRenderer::~GlFrameRenderer() {
   destroyCaches();
+  destroyEffects();
   destroyTarget(frame_);
   if (white_) glDeleteTextures(1, &white_);
   if (softDot_) glDeleteTextures(1, &softDot_);
@@ -86,12 +89,22 @@ void GlFrameRenderer::drawFrame(Engine& engine, int width, int height) {
   std::string warning;
   drawFrame(recordedFrame(engine), width, height, &warning);
   if (!warning.empty()) engine.log().warning(warning);
+  // An effect whose program will not build is told through its shader, and gives up.
+  for (auto& [name, message] : takeShaderFailures()) {
+    engine.log().warning("Shader " + name + " did not compile: " + message);
+    if (auto shader = Shader::find(engine, name)) shader->setSupported(false);
+  }
 }
 
 void GlFrameRenderer::drawFrame(const RecordedFrame& frame, int width, int height, std::string* warning) {
   if (!ready()) return;
   recorded_ = frame;
   ++serial_;
+  snapshotsUsed_ = 0;
+  if (frame.shaderDir != shaderDir_) {  // another content folder: its programs, not these
+    destroyEffects();
+    shaderDir_ = frame.shaderDir;
+  }
   font_ = textFont(warning);
   ensureTarget(frame_, width, height);
   bindTarget(frame_);
@@ -151,9 +164,20 @@ void GlFrameRenderer::replay(const std::vector<ImageOp>& ops, const Target& targ
         // Effect passes are not run: the source is shown as it is.
         auto source = s.op->source.lock();
         if (!source) break;
+        // The source as it was when drawn from (it may have been drawn over since).
+        unsigned sourceId = s.op->sourceOps ? snapshotImage(*s.op->sourceOps, *source) : textureId(source);
+        if (effectProgram(s.op->material)) {
+          std::vector<Vertex> quad(4), tris;
+          const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+          for (int k = 0; k < 4; ++k) quad[k].position = Vec3(corners[k], 0.0f), quad[k].uv = corners[k];
+          addQuad(tris, quad[0], quad[1], quad[2], quad[3]);
+          if (drawEffect(s.op->material, s.op->pass, tris, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -100.0f, 100.0f), target, nullptr,
+                         sourceId))
+            break;
+        }
         Draw d;
         d.look.lit = false;
-        d.texture = textureId(source);
+        d.texture = sourceId;
         d.depthTest = false;
         std::vector<Vertex> quad(4);
         const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -185,6 +209,7 @@ void GlFrameRenderer::replay(const std::vector<ImageOp>& ops, const Target& targ
           }
           addQuad(tris, v[0], v[1], v[2], v[3]);
         }
+        if (effectProgram(op.material) && drawEffect(op.material, op.pass, tris, op.projection, target, nullptr)) break;
         bindTarget(target);
         stream(d, tris);
         break;

@@ -11,14 +11,19 @@
 // pictures, and the GUI's fills, pictures and text. Text is drawn in the TrueType text font
 // (truetype_font.h), tinted by its material's colour; where that font is missing, in the
 // built-in bitmap font.
-// Effect materials are not run: a full-image draw through a material shows its source as it
-// is, and immediate quads show their material's main texture and vertex colours.
+// Effect materials run their own programs (gl_effects.cpp): a full-image draw, immediate
+// quads or a mesh whose material's shader has a program in the content's shaders folder
+// ("Hidden/MobileBloom" is shaders/Hidden/MobileBloom.glsl) is drawn through it, with the
+// material's values as uniforms of the same names. Without one (no file, or it did not
+// compile) a full-image draw shows its source as it is and immediate quads show their
+// material's main texture and vertex colours, so the picture is never lost.
 //
 // Needs a current OpenGL 3.3 core context (a window's or an offscreen one) for its whole life.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -51,6 +56,7 @@ struct RecordedFrame {
   const std::vector<CameraRender>* renders = nullptr;  // this frame's camera renders
   const RenderTexture* screen = nullptr;               // the screen's recorded operations
   const std::vector<GuiDrawCommand>* gui = nullptr;    // the GUI pass's draw list
+  std::string shaderDir;                               // effect programs; "" for none
 };
 
 // The records `engine` keeps of the frame it has just run (its Renderer and Gui modules').
@@ -75,6 +81,11 @@ public:
   unsigned frameFramebuffer() const { return frame_.fbo; }
   int frameWidth() const { return frame_.w; }
   int frameHeight() const { return frame_.h; }
+  // Effect shaders that failed to build since the last call, each once: name and message.
+  std::vector<std::pair<std::string, std::string>> takeShaderFailures();
+  // The GLSL text an effect source becomes, for desktop GL 3.3 or for OpenGL ES 3.0.
+  static std::string effectSource(const std::string& body, bool vertexStage, bool es);
+
   // The frame image as opaque RGBA bytes, top row first.
   std::vector<unsigned char> readFrame() const;
 
@@ -98,6 +109,7 @@ public:
   struct Draw;
   struct ScenePass;
   struct TextLine;
+  struct EffectProgram;
 
 private:
   // ---- replaying an image (gl_frame.cpp) ----
@@ -127,6 +139,18 @@ private:
   void drawLine(const ScenePass& scene, const DrawRecord& rd);
   void drawParticles(const ScenePass& scene, const DrawRecord& rd);
   void drawScreenPicture(const ScenePass& scene, const OverlayRecord& o);
+
+  // ---- effect programs (gl_effects.cpp) ----
+  // The program for the shader `m` names, or nullptr (built on first use, failures kept).
+  const EffectProgram* effectProgram(const MaterialSnapshot& m);
+  // Quads (x, y in 0..1 under `projection`) through an effect program into `target`.
+  // `mainTexture` (when not 0) stands for the material's "_MainTex".
+  bool drawEffect(const MaterialSnapshot& m, int pass, const std::vector<Vertex>& triangles, const Mat4& projection,
+                  const Target& target, const ScenePass* scene, unsigned mainTexture = 0);
+  // Replays what an image held at one moment into a scratch image of this frame.
+  unsigned snapshotImage(const std::vector<ImageOp>& ops, const Texture& image);
+  bool drawFogPlane(const ScenePass& scene, const DrawRecord& rd);
+  void destroyEffects();
 
   // ---- text (gl_text.cpp) ----
   void drawWorldText(const ScenePass& scene, const DrawRecord& rd);
@@ -163,6 +187,14 @@ private:
   std::unordered_map<const Texture*, std::unique_ptr<TextureEntry>> textures_;
   std::unordered_map<const RenderTexture*, std::unique_ptr<ImageEntry>> images_;
   std::map<std::pair<const GlyphAtlas*, bool>, std::unique_ptr<AtlasEntry>> atlases_;  // by atlas, mipmapped
+  std::map<std::string, std::unique_ptr<EffectProgram>, std::less<>> effects_;  // by shader name
+  std::vector<std::pair<std::string, std::string>> shaderFailures_;
+  std::string shaderDir_;
+  std::vector<std::unique_ptr<Target>> snapshots_;  // scratch images, reused frame to frame
+  size_t snapshotsUsed_ = 0;
+  Target sceneDepth_;  // a copy of the scene's depth for the fog
+  unsigned sceneDepthTexture_ = 0;
+  std::pair<int, int> depthTextureSize_{0, 0};
 };
 
 }  // namespace platform::detail

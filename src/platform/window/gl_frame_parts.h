@@ -47,6 +47,11 @@ struct GlFrameRenderer::AtlasEntry {
   GLuint id = 0;
 };
 
+struct GlFrameRenderer::EffectProgram {
+  GLuint id = 0;  // 0: none could be built (no file, or it failed)
+  std::vector<std::pair<std::string, GLint>> uniforms;  // active uniforms by name
+};
+
 struct GlFrameRenderer::TextLine {
   std::string_view text;
   Vec2 topLeft{0.0f};

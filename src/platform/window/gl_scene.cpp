@@ -51,6 +51,7 @@ void GlFrameRenderer::bindSceneArea(const ScenePass& scene) {
 }
 
 void GlFrameRenderer::drawMesh(const ScenePass& scene, const DrawRecord& rd) {
+  if (effectProgram(rd.material) && drawFogPlane(scene, rd)) return;
   MeshEntry* e = meshEntry(rd.mesh);
   if (!e || rd.submesh < 0 || rd.submesh >= int(e->ranges.size()) || e->ranges[rd.submesh].second == 0) return;
   Draw d = scene.draw();

@@ -18,12 +18,9 @@ QUALITY_TEST_FX(TestNoise, "TestQualityNoise")
 QUALITY_TEST_FX(TestFog, "TestQualityFog")
 QUALITY_TEST_FX(TestReflection, "TestQualityReflection")
 
-// Stand-ins under the game's own type names, for builds where those types do not exist
-// yet. They are registered only when the name is free (see effectByName).
-QUALITY_TEST_FX(NamedBloom, "MobileBloom")
+// Stand-ins under the game's own type names, for the effects this build does not have
+// yet (bloom, noise and the fog plane are the atmosphere's own). They are registered only when the name is free (see effectByName).
 QUALITY_TEST_FX(NamedDepthOfField, "HeightDepthOfField")
-QUALITY_TEST_FX(NamedNoise, "ColoredNoise")
-QUALITY_TEST_FX(NamedFog, "RenderFogPlane")
 QUALITY_TEST_FX(NamedReflection, "ReflectionFx")
 QUALITY_TEST_FX(NamedTextAdventure, "TextAdventureManager")
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "atmosphere/ColoredNoise.h"
+#include "atmosphere/MobileBloom.h"
+#include "atmosphere/RenderFogPlane.h"
 #include "flow/QualityManager.h"
 #include "flow/ShaderDatabase.h"
 #include "platform/render/render.h"
@@ -170,12 +173,12 @@ TEST_F(QualityTest, WithoutTheAutomaticPickTheSceneStepApplies) {
 }
 
 TEST_F(QualityTest, StartSwitchesOnTheFogObjectAndFillsEmptyEffectFieldsFromTheCamera) {
-  Component* bloom = effectByName<NamedBloom>(cam);
-  Component* noise = effectByName<NamedNoise>(cam);
+  Component* bloom = cam->addComponent<game::MobileBloom>();
+  Component* noise = cam->addComponent<game::ColoredNoise>();
   Component* dof = effectByName<NamedDepthOfField>(cam);
   Component* refl = effectByName<NamedReflection>(cam);
   SceneObject* fogPlane = engine.createObject("FogPlane", cam);
-  Component* fog = effectByName<NamedFog>(fogPlane);
+  Component* fog = fogPlane->addComponent<game::RenderFogPlane>();
   auto* db = cam->addComponent<ShaderDatabase>();
   db->cookShadersOnMobiles = false;
   auto* presetNoise = cam->addComponent<TestNoise>();

@@ -1,0 +1,240 @@
+// Effect programs: GLSL sources in the content's shaders folder, one file per shader name,
+// both stages in one text (the loader defines VERTEX or FRAGMENT and prepends the version
+// line and precisions, so the same text builds for desktop GL 3.3 and OpenGL ES 3.0).
+// A material's values reach the program as uniforms of the same names; "_Pass" says which
+// pass is drawn, "_MainTex_TexelSize" is (1 / width, 1 / height, width, height) of the
+// main texture, and a mesh drawn this way (the height fog) also gets "_DepthTex" (the
+// scene's depth so far), "_NearFar" and "_ScreenArea" (x, y, width, height in pixels).
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/window/gl_frame_parts.h"
+
+namespace platform::detail {
+
+namespace {
+
+GLuint compileStage(GLenum kind, const std::string& text, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  const char* src = text.c_str();
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+    error = std::string(kind == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string GlFrameRenderer::effectSource(const std::string& body, bool vertexStage, bool es) {
+  std::string head = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n"
+                        : "#version 330 core\n";
+  head += vertexStage ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
+  return head + "#line 1\n" + body;
+}
+
+const GlFrameRenderer::EffectProgram* GlFrameRenderer::effectProgram(const MaterialSnapshot& m) {
+  if (!m.valid() || !m.shader || shaderDir_.empty()) return nullptr;
+  const std::string& name = m.shader->name();
+  auto it = effects_.find(name);
+  if (it == effects_.end()) {
+    auto entry = std::make_unique<EffectProgram>();
+    std::ifstream in(shaderDir_ + "/" + name + ".glsl");
+    if (in) {
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string error;
+      GLuint vs = compileStage(GL_VERTEX_SHADER, effectSource(text.str(), true, false), error);
+      GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, effectSource(text.str(), false, false), error) : 0;
+      if (vs && fs) {
+        GLuint p = glCreateProgram();
+        glAttachShader(p, vs);
+        glAttachShader(p, fs);
+        glBindAttribLocation(p, 0, "aPosition");
+        glBindAttribLocation(p, 2, "aUv");
+        glBindAttribLocation(p, 3, "aColor");
+        glLinkProgram(p);
+        GLint ok = 0;
+        glGetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (ok) {
+          entry->id = p;
+        } else {
+          char log[2048] = {};
+          glGetProgramInfoLog(p, sizeof(log), nullptr, log);
+          error = std::string("link: ") + log;
+          glDeleteProgram(p);
+        }
+      }
+      if (vs) glDeleteShader(vs);
+      if (fs) glDeleteShader(fs);
+      if (!entry->id) shaderFailures_.emplace_back(name, error);
+    }
+    if (entry->id) {
+      GLint count = 0;
+      glGetProgramiv(entry->id, GL_ACTIVE_UNIFORMS, &count);
+      for (GLint i = 0; i < count; ++i) {
+        char buf[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(entry->id, GLuint(i), sizeof(buf), nullptr, &size, &type, buf);
+        std::string uniform(buf);
+        if (auto bracket = uniform.find('['); bracket != std::string::npos) uniform.resize(bracket);
+        entry->uniforms.emplace_back(uniform, glGetUniformLocation(entry->id, uniform.c_str()));
+      }
+    }
+    it = effects_.emplace(name, std::move(entry)).first;
+  }
+  return it->second->id ? it->second.get() : nullptr;
+}
+
+std::vector<std::pair<std::string, std::string>> GlFrameRenderer::takeShaderFailures() {
+  return std::exchange(shaderFailures_, {});
+}
+
+bool GlFrameRenderer::drawEffect(const MaterialSnapshot& m, int pass, const std::vector<Vertex>& triangles,
+                                 const Mat4& projection, const Target& target, const ScenePass* scene,
+                                 unsigned mainTexture) {
+  const EffectProgram* program = effectProgram(m);
+  if (!program || triangles.empty()) return false;
+  // Pictures first: a render texture may have to be drawn, which binds other targets.
+  std::vector<std::pair<GLint, GLuint>> textures;
+  for (auto& [name, location] : program->uniforms) {
+    const ShaderProperty* declared = m.shader->findProperty(name);
+    const MaterialProperty* own = m.properties->find(name);
+    ShaderPropertyKind kind = own ? own->kind : declared ? declared->kind : ShaderPropertyKind::Float;
+    if (kind != ShaderPropertyKind::Texture || (!own && !declared)) continue;
+    textures.emplace_back(location, mainTexture && name == kMainTexture ? mainTexture : textureId(m.texture(name)));
+  }
+  if (scene) bindSceneArea(*scene);
+  else bindTarget(target);
+  glUseProgram(program->id);
+  int unit = 0;
+  for (auto& [location, id] : textures) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, id);
+    glUniform1i(location, unit++);
+  }
+  for (auto& [name, location] : program->uniforms) {
+    if (name == "_Projection") glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(projection));
+    else if (name == "_Pass") glUniform1i(location, pass < 0 ? 0 : pass);
+    else if (name == "_MainTex_TexelSize") {
+      auto t = m.texture(kMainTexture);
+      float w = t ? float(t->width()) : 1.0f, h = t ? float(t->height()) : 1.0f;
+      glUniform4f(location, 1.0f / w, 1.0f / h, w, h);
+    } else if (!m.has(name)) {
+      continue;
+    } else {
+      const ShaderProperty* declared = m.shader->findProperty(name);
+      const MaterialProperty* own = m.properties->find(name);
+      ShaderPropertyKind kind = own ? own->kind : declared->kind;
+      switch (kind) {
+        case ShaderPropertyKind::Float: glUniform1f(location, m.getFloat(name)); break;
+        case ShaderPropertyKind::Color: glUniform4fv(location, 1, glm::value_ptr(m.color(name))); break;
+        case ShaderPropertyKind::Vector: glUniform4fv(location, 1, glm::value_ptr(m.vector(name))); break;
+        case ShaderPropertyKind::Matrix: glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m.matrix(name))); break;
+        case ShaderPropertyKind::Texture: break;
+      }
+    }
+  }
+  if (scene) {
+    const Mat4& p = scene->rec.projection;
+    float n = p[3][2] / (p[2][2] - 1.0f), f = p[3][2] / (p[2][2] + 1.0f);
+    for (auto& [name, location] : program->uniforms) {
+      if (name == "_NearFar") glUniform2f(location, n, f);
+      else if (name == "_ScreenArea") glUniform4f(location, scene->area.x, scene->area.y, scene->area.width, scene->area.height);
+      else if (name == "_DepthTex") {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, sceneDepthTexture_);
+        glUniform1i(location, unit++);
+      }
+    }
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  if (scene) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+  } else {
+    glDisable(GL_BLEND);  // a full-image pass writes its result as it is
+  }
+  glBindVertexArray(streamVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(triangles.size() * sizeof(Vertex)), triangles.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(triangles.size()));
+  glDepthMask(GL_TRUE);
+  glActiveTexture(GL_TEXTURE0);
+  return true;
+}
+
+bool GlFrameRenderer::drawFogPlane(const ScenePass& scene, const DrawRecord& rd) {
+  // The fog covers the camera's whole area, wherever the plane's own quad lies; its shader
+  // reads the depth drawn so far, copied out so it is not read while being a target.
+  const Target& t = scene.target;
+  if (!ensureTarget(sceneDepth_, t.w, t.h)) return false;
+  if (!sceneDepthTexture_) glGenTextures(1, &sceneDepthTexture_);
+  glBindTexture(GL_TEXTURE_2D, sceneDepthTexture_);
+  if (depthTextureSize_ != std::pair{t.w, t.h}) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, t.w, t.h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    depthTextureSize_ = {t.w, t.h};
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneDepth_.fbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, sceneDepthTexture_, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneDepth_.fbo);
+  glBlitFramebuffer(0, 0, t.w, t.h, 0, 0, t.w, t.h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  std::vector<Vertex> quad(4), tris;
+  const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 0; k < 4; ++k) quad[k].position = Vec3(corners[k], 0.0f), quad[k].uv = corners[k];
+  addQuad(tris, quad[0], quad[1], quad[2], quad[3]);
+  return drawEffect(rd.material, 0, tris, glm::ortho(0.0f, 1.0f, 0.0f, 1.0f, -100.0f, 100.0f), t, &scene);
+}
+
+unsigned GlFrameRenderer::snapshotImage(const std::vector<ImageOp>& ops, const Texture& image) {
+  if (snapshotsUsed_ == snapshots_.size()) snapshots_.push_back(std::make_unique<Target>());
+  Target& t = *snapshots_[snapshotsUsed_++];
+  ensureTarget(t, image.width(), image.height());
+  bindTarget(t);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (imageDepth_ < 8) {  // histories nest as deep as images were drawn from images
+    ++imageDepth_;
+    replay(ops, t, image.name().empty() ? std::string("(image)") : image.name());
+    --imageDepth_;
+  }
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return t.color;
+}
+
+void GlFrameRenderer::destroyEffects() {
+  for (auto& t : snapshots_) destroyTarget(*t);
+  snapshots_.clear();
+  for (auto& [name, e] : effects_)
+    if (e->id) glDeleteProgram(e->id);
+  effects_.clear();
+  if (sceneDepthTexture_) glDeleteTextures(1, &sceneDepthTexture_);
+  sceneDepthTexture_ = 0;
+  depthTextureSize_ = {0, 0};
+  destroyTarget(sceneDepth_);
+}
+
+}  // namespace platform::detail
