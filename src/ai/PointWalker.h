@@ -1,8 +1,9 @@
 #pragma once
 // Creatures that walk (or fly) a list of points at a steady speed and stop to stare at the
-// player whenever the player comes close. The first entry of the list is the creature's own
-// starting place, so a looping route comes back there. Each member fixes when it moves (the
-// walker every physics step, the flyer every frame) and the clips it shows.
+// player whenever the player comes close. The first entry of the list is taken by the
+// creature itself, so the walk starts at the second entry and a loop skips the first. Each
+// member fixes when it moves (the walker every physics step, the flyer every frame) and the
+// clips it shows.
 
 #include <vector>
 
