@@ -17,9 +17,11 @@ void FlungBed::reflect(platform::TypeBuilder<FlungBed>& t) {
 }
 
 void FlungBed::start() {
-  if (!getComponent<platform::RigidBody>()) warnOnce(*this, warnedNoBody_, "The flung bed has no rigid body to fling: ");
+  if (!getComponent<platform::RigidBody>())
+    warnOnce(*this, warnedNoBody_, "The flung bed has no rigid body to fling: ");
   if (!getComponent<platform::AudioSource>())
     warnOnce(*this, warnedNoSource_, "The flung bed has no audio source for its crash: ");
+  if (!KoikaAction) warnOnce(*this, warnedNoClip_, "The flung bed has no crash sound: ");
 }
 
 void FlungBed::onVolumeStay(platform::Collider& other) {

@@ -44,6 +44,7 @@ private:
   double lifetime_;
   bool warnedNoBody_ = false;
   bool warnedNoSource_ = false;
+  bool warnedNoClip_ = false;
 };
 
 }  // namespace game

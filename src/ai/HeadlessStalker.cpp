@@ -53,6 +53,7 @@ void HeadlessStalker::start() {
   if (!model()) warnOnce(*this, warnedNoModel_, "The headless stalker has no model to animate: ");
   nav = getComponent<platform::NavAgent>();
   if (!nav) warnOnce(*this, warnedNoAgent_, "The headless stalker has no navigation agent to follow with: ");
+  if (!attack) warnOnce(*this, warnedNoClip_, "The headless stalker has no strike sound: ");
 }
 
 void HeadlessStalker::agentOff() {
@@ -99,7 +100,7 @@ void HeadlessStalker::everyFrame() {
   if (chasing) {
     object().translate(platform::Vec3(0, 0, static_cast<float>(moveSpeed) * engine().time().deltaTime));
     if (d > static_cast<float>(giveUpRange)) chasing = false;  // seen from the next frame on
-    if (d < attackRange && static_cast<float>(engine().time().time) > attackTime) strike(*player);
+    if (d<attackRange&& static_cast<float>(engine().time().time)> attackTime) strike(*player);
   } else {
     stand();
     if (d < static_cast<float>(chaseRange)) chasing = true;

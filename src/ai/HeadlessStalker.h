@@ -22,23 +22,23 @@ public:
   static constexpr const char* kTypeName = "HeadlessStalker";
   static void reflect(platform::TypeBuilder<HeadlessStalker>& t);
 
-  platform::ObjectRef target;        // the player, looked up at start
-  int moveSpeed = 3;                 // m/s of extra push while chasing; 0 for good once it stands
-  int rotationSpeed = 3;             // kept for the level's data
-  float attackRange = 2;             // m
-  int chaseRange = 10;               // m
-  int giveUpRange = 20;              // m
-  float attackRepeatTime = 1.5f;     // s between strikes
-  platform::ObjectRef anim;          // the model whose animation component plays the clips
-  float maximumHitPoints = 0.5f;     // the damage of one strike
-  float hitPoints = 0.5f;            // kept for the level's data
+  platform::ObjectRef target;                   // the player, looked up at start
+  int moveSpeed = 3;                            // m/s of extra push while chasing; 0 for good once it stands
+  int rotationSpeed = 3;                        // kept for the level's data
+  float attackRange = 2;                        // m
+  int chaseRange = 10;                          // m
+  int giveUpRange = 20;                         // m
+  float attackRepeatTime = 1.5f;                // s between strikes
+  platform::ObjectRef anim;                     // the model whose animation component plays the clips
+  float maximumHitPoints = 0.5f;                // the damage of one strike
+  float hitPoints = 0.5f;                       // kept for the level's data
   std::shared_ptr<platform::AudioClip> attack;  // the strike's sound
-  bool checkRay = false;             // kept for the level's data
+  bool checkRay = false;                        // kept for the level's data
   std::string idleAnim = "idle_headless";
   std::string walkAnim = "walkfowardheadless";
   std::string attackAnim = "attack1";
-  int dontComeCloserRangee = 4;      // kept for the level's data
-  int dontComeCloserRange = 4;       // m; nearer than this it stands still
+  int dontComeCloserRangee = 4;              // kept for the level's data
+  int dontComeCloserRange = 4;               // m; nearer than this it stands still
   std::string DamageMessageName = "Damage";  // kept for the level's data: strikes always send "Damage"
 
   static constexpr const char* kDamage = "Damage";
@@ -71,6 +71,7 @@ private:
   bool warnedNoPlayer_ = false;
   bool warnedNoModel_ = false;
   bool warnedNoAgent_ = false;
+  bool warnedNoClip_ = false;
 };
 
 }  // namespace game

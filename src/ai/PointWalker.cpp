@@ -21,13 +21,16 @@ void PointWalker::reflect(platform::TypeBuilder<PointWalker>& t) {
 void PointWalker::onCreate() {
   if (Waypoint.empty()) return warnOnce(*this, warnedNoPoints_, "The point walker has no points to walk: ");
   Waypoint[0] = object().handle();
+  for (size_t i = 1; i < Waypoint.size(); ++i)
+    if (!Waypoint[i]) warnOnce(*this, warnedUnsetPoint_, "The point walker has an unset point in its list: ");
 }
 
 void PointWalker::start() {
   platform::SceneObject* player = engine().findWithTag("Player");
   other = player ? player->handle() : platform::ObjectRef();
   if (!player) warnOnce(*this, warnedNoPlayer_, "The point walker finds no player to look at: ");
-  if (!getComponent<platform::RigidBody>()) warnOnce(*this, warnedNoBody_, "The point walker has no rigid body to move: ");
+  if (!getComponent<platform::RigidBody>())
+    warnOnce(*this, warnedNoBody_, "The point walker has no rigid body to move: ");
 }
 
 void PointWalker::crossFade(const char* clip) {

@@ -17,9 +17,9 @@ public:
   static void reflect(platform::TypeBuilder<PointWalker>& t);
 
   std::vector<platform::ObjectRef> Waypoint;  // entry 0 becomes the creature itself
-  float speed = 4;                             // m/s
-  bool loop = true;                            // start over after the last point
-  float distance = 5;                          // the player is close at this many whole metres or less
+  float speed = 4;                            // m/s
+  bool loop = true;                           // start over after the last point
+  float distance = 5;                         // the player is close at this many whole metres or less
 
   static constexpr float kReached = 1.0f;  // metres from a point that count as there
 
@@ -30,7 +30,8 @@ public:
   void start() override;
 
 protected:
-  PointWalker(const char* movingClip, const char* standingClip) : movingClip_(movingClip), standingClip_(standingClip) {}
+  PointWalker(const char* movingClip, const char* standingClip)
+      : movingClip_(movingClip), standingClip_(standingClip) {}
   void walk();
 
 private:
@@ -42,6 +43,7 @@ private:
   const char* standingClip_;
   bool staring_ = false;
   bool warnedNoPoints_ = false;
+  bool warnedUnsetPoint_ = false;
   bool warnedNoPlayer_ = false;
   bool warnedNoBody_ = false;
 };

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void WayPointGizmo::reflect(platform::TypeBuilder<WayPointGizmo>& t) { t.field("waypoints", &WayPointGizmo::waypoints); }
+void WayPointGizmo::reflect(platform::TypeBuilder<WayPointGizmo>& t) {
+  t.field("waypoints", &WayPointGizmo::waypoints);
+}
 
 void WayPointGizmo::onCreate() {
   if (getComponent<platform::LineRenderer>()) return;

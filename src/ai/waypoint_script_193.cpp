@@ -1,5 +1,7 @@
 #include "ai/waypoint_script_193.h"
 
+#include "player/warn_once.h"
+
 namespace game {
 
 void waypoint_script_193::reflect(platform::TypeBuilder<waypoint_script_193>& t) {
@@ -19,12 +21,17 @@ void waypoint_script_193::reflect(platform::TypeBuilder<waypoint_script_193>& t)
   t.state("WPindexPointer", &waypoint_script_193::WPindexPointer);
 }
 
-void waypoint_script_193::start() { functionState = 0; }
+void waypoint_script_193::start() {
+  functionState = 0;
+  if (waypoints.empty()) warnOnce(*this, warnedNoPoints_, "The mover has no points to run to: ");
+}
 
 void waypoint_script_193::everyFrame() {
   const float dt = engine().time().deltaTime;
-  if (functionState == 0) accelerate(dt);
-  else if (functionState == 1) startRoutine(slowDown(dt));
+  if (functionState == 0)
+    accelerate(dt);
+  else if (functionState == 1)
+    startRoutine(slowDown(dt));
   const int count = static_cast<int>(waypoints.size());
   waypoint = WPindexPointer >= 0 && WPindexPointer < count ? waypoints[static_cast<size_t>(WPindexPointer)]
                                                            : platform::ObjectRef();
@@ -38,7 +45,8 @@ void waypoint_script_193::accelerate(float dt) {
   platform::SceneObject* point = waypoint.get();
   if (point && smoothRotation) {
     const platform::Vec3 to = point->position() - object().position();
-    if (glm::length(to) > 0) object().setRotation(platform::slerp(object().rotation(), platform::lookRotation(to), dt * rotationDamping));
+    if (glm::length(to) > 0)
+      object().setRotation(platform::slerp(object().rotation(), platform::lookRotation(to), dt * rotationDamping));
   }
   currentSpeed += accel * accel;
   object().translate(platform::Vec3(0, 0, dt * currentSpeed));

@@ -14,12 +14,12 @@ public:
   static constexpr const char* kTypeName = "waypoint_script_193";
   static void reflect(platform::TypeBuilder<waypoint_script_193>& t);
 
-  float accel = 0.8f;            // its square is added to the speed every frame
-  float inertia = 0.9f;          // share of the speed kept per frame while braking
-  float speedLimit = 10;         // m/s
-  float minSpeed = 1;            // m/s below which it stops
-  float stopTime = 1;            // seconds it stands at a point
-  float rotationDamping = 6;     // share of the turn toward the point per second
+  float accel = 0.8f;         // its square is added to the speed every frame
+  float inertia = 0.9f;       // share of the speed kept per frame while braking
+  float speedLimit = 10;      // m/s
+  float minSpeed = 1;         // m/s below which it stops
+  float stopTime = 1;         // seconds it stands at a point
+  float rotationDamping = 6;  // share of the turn toward the point per second
   bool smoothRotation = true;
   std::vector<platform::ObjectRef> waypoints;
 
@@ -42,6 +42,7 @@ private:
   platform::ObjectRef waypoint;
   int WPindexPointer = 0;
   bool stopping_ = false;  // a stop at the current point is already being waited out
+  bool warnedNoPoints_ = false;
 };
 
 }  // namespace game

@@ -24,12 +24,19 @@ void FootstepHandler::OnFootstep() {
   platform::AudioSource* source = audioSource.get();
   if (!source) return warnOnce(*this, warnedNoSource_, "The footsteps have no audio source to play on: ");
   if (!source->enabled()) return;
-  if (!MaterialImpactManager::instance()) warnOnce(*this, warnedNoTable_, "The footsteps find no MaterialImpactManager in the scene: ");
+  if (!MaterialImpactManager::instance())
+    warnOnce(*this, warnedNoTable_, "The footsteps find no MaterialImpactManager in the scene: ");
   std::shared_ptr<platform::AudioClip> clip;
   switch (footType) {
-    case FootType::Player: clip = MaterialImpactManager::GetPlayerFootstepSound(engine(), physicMaterial); break;
-    case FootType::Mech: clip = MaterialImpactManager::GetMechFootstepSound(engine(), physicMaterial); break;
-    case FootType::Spider: clip = MaterialImpactManager::GetSpiderFootstepSound(engine(), physicMaterial); break;
+    case FootType::Player:
+      clip = MaterialImpactManager::GetPlayerFootstepSound(engine(), physicMaterial);
+      break;
+    case FootType::Mech:
+      clip = MaterialImpactManager::GetMechFootstepSound(engine(), physicMaterial);
+      break;
+    case FootType::Spider:
+      clip = MaterialImpactManager::GetSpiderFootstepSound(engine(), physicMaterial);
+      break;
   }
   platform::Random& random = engine().random();
   source->setPitch(random.range(kMinPitch, kMaxPitch));

@@ -33,12 +33,12 @@ public:
 
   // One clip drawn from the matching record of the scene's manager; nullptr when there is
   // no manager, no record or no clip of that kind.
-  static std::shared_ptr<platform::AudioClip> GetPlayerFootstepSound(platform::Engine& engine,
-                                                                     const std::shared_ptr<platform::PhysicMaterial>& m);
+  static std::shared_ptr<platform::AudioClip> GetPlayerFootstepSound(
+      platform::Engine& engine, const std::shared_ptr<platform::PhysicMaterial>& m);
   static std::shared_ptr<platform::AudioClip> GetMechFootstepSound(platform::Engine& engine,
                                                                    const std::shared_ptr<platform::PhysicMaterial>& m);
-  static std::shared_ptr<platform::AudioClip> GetSpiderFootstepSound(platform::Engine& engine,
-                                                                     const std::shared_ptr<platform::PhysicMaterial>& m);
+  static std::shared_ptr<platform::AudioClip> GetSpiderFootstepSound(
+      platform::Engine& engine, const std::shared_ptr<platform::PhysicMaterial>& m);
   static std::shared_ptr<platform::AudioClip> GetBulletHitSound(platform::Engine& engine,
                                                                 const std::shared_ptr<platform::PhysicMaterial>& m);
   static MaterialImpactManager* instance() { return instance_.get(); }

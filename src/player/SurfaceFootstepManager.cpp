@@ -62,7 +62,8 @@ void SurfaceFootstepManager::everyFrame() {
 void SurfaceFootstepManager::Footstep() {
   if (!m_Controller) m_Controller = object().root().getComponentInChildren<platform::FirstPersonController>();
   platform::FirstPersonController* controller = m_Controller.get();
-  if (!controller) return warnOnce(*this, warnedNoController_, "The footsteps find no first-person controller on their rig: ");
+  if (!controller)
+    return warnOnce(*this, warnedNoController_, "The footsteps find no first-person controller on their rig: ");
   if (!controller->isGrounded()) return;
   platform::PlayerEvents* player = m_Player.get();
   const std::shared_ptr<platform::Texture> texture = player ? player->groundTexture() : controller->groundTexture();
@@ -71,8 +72,8 @@ void SurfaceFootstepManager::Footstep() {
   if (surface) {
     // A number without a set is a gap in the table; the step stays silent rather than guess.
     if (*surface < 0 || *surface >= static_cast<int>(SurfaceTypes.size()))
-      return warnOnce(*this, warnedSurface_, "The footsteps have no surface type for surface " + std::to_string(*surface) +
-                                          " under: ");
+      return warnOnce(*this, warnedSurface_,
+                      "The footsteps have no surface type for surface " + std::to_string(*surface) + " under: ");
     PlaySound(SurfaceTypes[static_cast<size_t>(*surface)]);
     return;
   }
@@ -86,8 +87,9 @@ void SurfaceFootstepManager::PlaySound(const SurfaceType& st) {
   platform::Random& random = engine().random();
   const int count = static_cast<int>(st.Sounds.size());
   // With nothing but the last clip in the list a redraw could never end.
-  const bool another = std::any_of(st.Sounds.begin(), st.Sounds.end(),
-                                   [this](const std::shared_ptr<platform::AudioClip>& c) { return c != m_LastPlayedSound; });
+  const bool another =
+      std::any_of(st.Sounds.begin(), st.Sounds.end(),
+                  [this](const std::shared_ptr<platform::AudioClip>& c) { return c != m_LastPlayedSound; });
   do {
     m_SoundToPlay = st.Sounds[static_cast<size_t>(random.range(0, count))];
     if (!m_SoundToPlay) return;
@@ -104,8 +106,10 @@ void SurfaceFootstepManager::PlaySound(const SurfaceType& st) {
 }
 
 int SurfaceFootstepManager::GetMainTerrainTexture(platform::Vec3 worldPosition, const TerrainSplat& terrain) {
-  const size_t cells = static_cast<size_t>(std::max(terrain.width, 0)) * static_cast<size_t>(std::max(terrain.height, 0));
-  if (terrain.layers <= 0 || cells == 0 || terrain.weights.size() < cells * static_cast<size_t>(terrain.layers)) return -1;
+  const size_t cells =
+      static_cast<size_t>(std::max(terrain.width, 0)) * static_cast<size_t>(std::max(terrain.height, 0));
+  if (terrain.layers <= 0 || cells == 0 || terrain.weights.size() < cells * static_cast<size_t>(terrain.layers))
+    return -1;
   auto cell = [](float world, float origin, float extent, int count) {
     const float at = extent > 0 ? (world - origin) / extent * static_cast<float>(count) : 0.0f;
     return std::clamp(static_cast<int>(at), 0, count - 1);
@@ -123,7 +127,8 @@ int SurfaceFootstepManager::GetMainTerrainTexture(platform::Vec3 worldPosition, 
 std::vector<SurfaceFootstepManager*> SurfaceFootstepManager::FootstepManagers(platform::Engine& engine) {
   if (mIsDirty) {
     m_FootstepManagers.clear();
-    for (SurfaceFootstepManager* m : engine.findComponents<SurfaceFootstepManager>(true)) m_FootstepManagers.emplace_back(m);
+    for (SurfaceFootstepManager* m : engine.findComponents<SurfaceFootstepManager>(true))
+      m_FootstepManagers.emplace_back(m);
     mIsDirty = false;
   }
   std::vector<SurfaceFootstepManager*> out;

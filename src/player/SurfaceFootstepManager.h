@@ -24,12 +24,12 @@ struct SurfaceType {
   static constexpr const char* kRecordName = "SurfaceType";
   static void reflect(platform::RecordBuilder<SurfaceType>& r);
 
-  std::string SurfaceName;                                      // for the author only
-  std::vector<std::shared_ptr<platform::AudioClip>> Sounds;     // one is drawn per step
-  std::vector<std::shared_ptr<platform::Texture>> Textures;     // ground textures of this set
-  float Volume = 0;                                             // 0 or less: the manager's GlobalVolume
-  platform::Vec2 RandomPitch{1.0f, 1.5f};                       // low, high
-  bool Foldout = true;                                          // display state of the authoring view
+  std::string SurfaceName;                                   // for the author only
+  std::vector<std::shared_ptr<platform::AudioClip>> Sounds;  // one is drawn per step
+  std::vector<std::shared_ptr<platform::Texture>> Textures;  // ground textures of this set
+  float Volume = 0;                                          // 0 or less: the manager's GlobalVolume
+  platform::Vec2 RandomPitch{1.0f, 1.5f};                    // low, high
+  bool Foldout = true;                                       // display state of the authoring view
   bool SoundsFoldout = true;
   bool TexturesFoldout = true;
 };

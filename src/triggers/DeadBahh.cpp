@@ -19,7 +19,8 @@ DeadBahh::DeadBahh()
                                 {kKamni2Delay, &kamni2},
                                 {kKamni3Delay, &kamni3},
                                 {kKamni4Delay, &kamni4}},
-                     .fires = Fires::WhileInside}) {}
+                     .fires = Fires::WhileInside,
+                     .reportsUnsetTargets = true}) {}
 
 }  // namespace game
 

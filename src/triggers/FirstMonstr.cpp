@@ -11,7 +11,8 @@ void FirstMonstr::reflect(platform::TypeBuilder<FirstMonstr>& t) {
 }
 
 FirstMonstr::FirstMonstr()
-    : OneShotSwitch("Player", {}, {{&monster, true}, {&cub, true}, {&cub1, true}, {&cub2, false}}, Then::DestroySelf) {}
+    : OneShotSwitch("Player", {}, {{&monster, true}, {&cub, true}, {&cub1, true}, {&cub2, false}}, Then::DestroySelf,
+                    {.reportsUnsetTargets = true}) {}
 
 }  // namespace game
 

@@ -8,7 +8,7 @@ void FirstMonstr1::reflect(platform::TypeBuilder<FirstMonstr1>& t) {
 }
 
 FirstMonstr1::FirstMonstr1()
-    : OneShotSwitch("Player", {}, {{&zvuk, false}}, Then::DestroySelf) {}
+    : OneShotSwitch("Player", {}, {{&zvuk, false}}, Then::DestroySelf, {.reportsUnsetTargets = true}) {}
 
 }  // namespace game
 

@@ -8,7 +8,7 @@ void FirstMonstr11::reflect(platform::TypeBuilder<FirstMonstr11>& t) {
 }
 
 FirstMonstr11::FirstMonstr11()
-    : OneShotSwitch("Player", {{&zvuk, false}}, {{&zvuk, true}}, Then::DestroySelf) {}
+    : OneShotSwitch("Player", {{&zvuk, false}}, {{&zvuk, true}}, Then::DestroySelf, {.reportsUnsetTargets = true}) {}
 
 }  // namespace game
 

@@ -8,7 +8,7 @@ void FirstMonstr2::reflect(platform::TypeBuilder<FirstMonstr2>& t) {
 }
 
 FirstMonstr2::FirstMonstr2()
-    : OneShotSwitch("Player", {}, {{&zvuk, true}}, Then::DestroySelf) {}
+    : OneShotSwitch("Player", {}, {{&zvuk, true}}, Then::DestroySelf, {.reportsUnsetTargets = true}) {}
 
 }  // namespace game
 

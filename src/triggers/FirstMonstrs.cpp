@@ -9,7 +9,8 @@ void FirstMonstrs::reflect(platform::TypeBuilder<FirstMonstrs>& t) {
   t.field("zvuk", &FirstMonstrs::zvuk);
 }
 
-FirstMonstrs::FirstMonstrs() : OneShotSwitch("Player", {{&zvuk, false}}, {{&zvuk, true}}, Then::Stay) {}
+FirstMonstrs::FirstMonstrs()
+    : OneShotSwitch("Player", {{&zvuk, false}}, {{&zvuk, true}}, Then::Stay, {.reportsUnsetTargets = true}) {}
 
 void FirstMonstrs::onVolumeLeave(platform::Collider& other) {
   if (!isOfTag(other)) return;

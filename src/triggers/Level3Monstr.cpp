@@ -10,7 +10,7 @@ void Level3Monstr::reflect(platform::TypeBuilder<Level3Monstr>& t) {
 
 Level3Monstr::Level3Monstr()
     : OneShotSwitch("Player", {{&monstr, false}, {&svet, false}}, {{&monstr, true}, {&svet, true}}, Then::DestroySelf,
-                    {.destroyDelay = kLinger}) {}
+                    {.destroyDelay = kLinger, .reportsUnsetTargets = true}) {}
 
 }  // namespace game
 

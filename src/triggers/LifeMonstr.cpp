@@ -11,7 +11,8 @@ void LifeMonstr::reflect(platform::TypeBuilder<LifeMonstr>& t) {
 
 LifeMonstr::LifeMonstr()
     : OneShotSwitch("Player", {{&monster, true}, {&cub, true}, {&cub1, true}},
-                    {{&monster, false}, {&cub, false}, {&cub1, false}}, Then::DestroySelf) {}
+                    {{&monster, false}, {&cub, false}, {&cub1, false}}, Then::DestroySelf,
+                    {.reportsUnsetTargets = true}) {}
 
 }  // namespace game
 

@@ -9,7 +9,8 @@ void LifeMonstr1::reflect(platform::TypeBuilder<LifeMonstr1>& t) {
 }
 
 LifeMonstr1::LifeMonstr1()
-    : OneShotSwitch("Player", {}, {{&monster, false}, {&monsterr, true}}, Then::DestroySelf) {}
+    : OneShotSwitch("Player", {}, {{&monster, false}, {&monsterr, true}}, Then::DestroySelf,
+                    {.reportsUnsetTargets = true}) {}
 
 }  // namespace game
 

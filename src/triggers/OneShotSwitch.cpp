@@ -24,7 +24,19 @@ void OneShotSwitch::apply(const std::vector<Switch>& switches) {
   for (const Switch& s : switches) triggers::switchObject(*s.target, s.on);
 }
 
-void OneShotSwitch::onCreate() { apply(atCreation_); }
+void OneShotSwitch::onCreate() {
+  if (options_.reportsUnsetTargets) reportUnsetTargets();
+  apply(atCreation_);
+}
+
+void OneShotSwitch::reportUnsetTargets() {
+  for (const platform::FieldInfo& f : type().fields) {
+    if (f.type->kind != platform::ValueKind::Object) continue;
+    if (*static_cast<const platform::ObjectRef*>(f.address(static_cast<platform::Component*>(this)))) continue;
+    engine().log().warning("The " + typeName() + " trigger has no " + f.name + " to switch: " + object().name(),
+                           platform::ObjectRef(&object()));
+  }
+}
 
 bool OneShotSwitch::isOfTag(const platform::Collider& other) const { return other.object().compareTag(tag_); }
 
@@ -65,9 +77,14 @@ platform::Routine OneShotSwitch::stage(Staged s, bool last) {
 
 void OneShotSwitch::finish() {
   switch (then_) {
-    case Then::DestroySelf: engine().destroy(&object(), options_.destroyDelay); break;
-    case Then::SwitchOffSelf: object().setActive(false); break;
-    case Then::Stay: break;
+    case Then::DestroySelf:
+      engine().destroy(&object(), options_.destroyDelay);
+      break;
+    case Then::SwitchOffSelf:
+      object().setActive(false);
+      break;
+    case Then::Stay:
+      break;
   }
 }
 

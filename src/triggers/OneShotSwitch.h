@@ -42,8 +42,9 @@ protected:
   };
   struct Options {
     std::vector<Staged> staged = {};
-    double destroyDelay = 0;       // with Then::DestroySelf: seconds after the ending is due
+    double destroyDelay = 0;  // with Then::DestroySelf: seconds after the ending is due
     Fires fires = Fires::OnEntry;
+    bool reportsUnsetTargets = false;  // a scare with nothing to switch is a gap in the level
   };
   OneShotSwitch(const char* tag, std::vector<Switch> atCreation, std::vector<Switch> whenFired, Then then);
   OneShotSwitch(const char* tag, std::vector<Switch> atCreation, std::vector<Switch> whenFired, Then then,
@@ -59,6 +60,7 @@ protected:
 
 private:
   void tryFire(platform::Collider& other);
+  void reportUnsetTargets();
   platform::Routine stage(Staged s, bool last);
 
   const char* tag_;

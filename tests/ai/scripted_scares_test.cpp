@@ -14,9 +14,10 @@ namespace {
 struct ScriptedScares : AiWorld {
   // A floating bed (no gravity, no drag) with a solid frame and a wider trigger volume.
   void bed(const std::string& type, float mass, bool complete = true) {
+    Json script = {{"type", type}};
+    if (complete) script["KoikaAction"] = "Roar";
     Json components = Json::array({{{"type", "BoxCollider"}, {"size", {1, 0.5, 2}}},
-                                   {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {4, 2, 4}}},
-                                   {{"type", type}, {"KoikaAction", "Roar"}}});
+                                   {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {4, 2, 4}}}, script});
     if (complete) {
       components.push_back({{"type", "RigidBody"}, {"mass", mass}, {"useGravity", false}, {"drag", 0},
                             {"angularDrag", 0}});
@@ -75,7 +76,7 @@ TEST_F(ScriptedScares, TheBedIsFlungOnceForThePlayerWithItsOwnPush) {
   }
 }
 
-TEST_F(ScriptedScares, OnlyThePlayerSetsTheBedOffAndAMissingBodyOrSourceIsSaid) {
+TEST_F(ScriptedScares, OnlyThePlayerSetsTheBedOffAndAMissingBodySourceOrSoundIsSaid) {
   bed("ForceForKoika1", 10, false);
   player({8, 0, 0});
   objects.push_back({{"name", "Rat"}, {"tag", "Untouchable"}, {"position", {-1.7, 1, 0}},
@@ -87,6 +88,7 @@ TEST_F(ScriptedScares, OnlyThePlayerSetsTheBedOffAndAMissingBodyOrSourceIsSaid) 
   EXPECT_EQ(bedScript->doorState(), game::EventDoorState::awakeTrigger) << "the rat inside changes nothing";
   EXPECT_EQ(warnings("The flung bed has no rigid body to fling: Bed"), 1);
   EXPECT_EQ(warnings("The flung bed has no audio source for its crash: Bed"), 1);
+  EXPECT_EQ(warnings("The flung bed has no crash sound: Bed"), 1);
   movePlayer({1.7f, 0, 0});
   frames(3);
   EXPECT_EQ(bedScript->doorState(), game::EventDoorState::inTrigger);
@@ -95,10 +97,12 @@ TEST_F(ScriptedScares, OnlyThePlayerSetsTheBedOffAndAMissingBodyOrSourceIsSaid) 
 struct Stalker : AiWorld {
   std::vector<Vec3> points = {{5, 0, 5}, {-5, 0, 5}, {-5, 0, -5}, {5, 0, -5}};
   void scene(Json fields, bool withKill = true, int pointCount = 4) {
-    for (int i = 0; i < pointCount; ++i)
-      objects.push_back({{"name", "P" + std::to_string(i + 1)},
-                         {"tag", "Point" + std::to_string(i + 1)},
-                         {"position", {points[i].x, points[i].y, points[i].z}}});
+    for (int i = 0; i < pointCount; ++i) {
+      const std::string number = std::to_string(i + 1);
+      const Vec3 at = points[static_cast<size_t>(i)];
+      objects.push_back({{"name", "Nook" + number}, {"tag", std::string(game::Slender::kPointTag) + number},
+                         {"position", {at.x, at.y, at.z}}});
+    }
     if (withKill) objects.push_back({{"name", "Kill"}, {"tag", "kill"}, {"position", {0, 0, 12}}});
     Json slender = {{"type", "Slender"}};
     for (auto it = fields.begin(); it != fields.end(); ++it) slender[it.key()] = it.value();

@@ -133,6 +133,16 @@ TEST_F(Walkers, AWalkerWithoutPointsBodyOrPlayerSaysSoAndStands) {
   EXPECT_EQ(object("Walker").position(), Vec3(0, 1, 0));
 }
 
+TEST_F(Walkers, AnUnsetPointIsSaidAndPassedOver) {
+  point("B", {0, 1, 4});
+  player({-18, 0, -18});
+  walker("oneWayPoint", {0, 1, 0}, {{"Waypoint", Json::array({nullptr, nullptr, {{"object", "B"}}})}, {"loop", false}});
+  load();
+  EXPECT_EQ(warnings("The point walker has an unset point in its list: Walker"), 1);
+  seconds(3);
+  EXPECT_LT(glm::distance(object("Walker").position(), Vec3(0, 1, 4)), 1.0f) << "on to the next point";
+}
+
 // ---- the accelerating mover --------------------------------------------------------------
 
 struct Mover : Walkers {
@@ -197,6 +207,14 @@ TEST_F(Mover, ItBrakesAtEachPointStandsAndGoesOnEvenWhenThePointsAreClose) {
   ASSERT_GE(stands.size(), 2u);
   for (double s : stands) EXPECT_NEAR(s, 1.0, 0.05) << "stands its stop time";
   EXPECT_EQ(cart().pointIndex(), 0) << "wrapped after the last point";
+}
+
+TEST_F(Mover, WithoutPointsItSaysSoAndRunsStraightOn) {
+  scene({});
+  frames(20);
+  EXPECT_EQ(warnings("The mover has no points to run to: Cart"), 1);
+  EXPECT_GT(object("Cart").position().z, -14);
+  EXPECT_TRUE(object("Route").getComponent<LineRenderer>()->positions.empty());
 }
 
 TEST_F(Mover, ItTurnsTowardItsNextPointAndTheRouteLineFollowsThePoints) {
@@ -318,6 +336,7 @@ TEST_F(Headless, WithoutAPlayerItSaysSoAndWaits) {
   frames(10);
   EXPECT_EQ(warnings("The headless stalker finds no player to stalk: Stalker"), 1);
   EXPECT_EQ(warnings("The headless stalker has no model to animate: Stalker"), 1);
+  EXPECT_EQ(warnings("The headless stalker has no strike sound: Stalker"), 1);
 }
 
 }  // namespace

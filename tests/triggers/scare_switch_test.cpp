@@ -93,6 +93,27 @@ TEST_F(ScareTest, EachScareSwitchesItsObjectsForThePlayerOnlyAndThenGoesOrStays)
   }
 }
 
+TEST_F(ScareTest, AScareWithAnUnsetTargetSaysWhichAndStillSwitchesTheRest) {
+  platform::LogCapture logs(engine.log());
+  ASSERT_TRUE(load(R"({"objects": [
+      {"name": "monster", "active": false, "components": [{"type": "TestTriggerWitness"}]},
+      {"name": "Trigger", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
+        {"type": "FirstMonstr", "monster": {"object": "monster"}}]},
+      {"name": "Older", "position": [10, 0, 0], "components": [
+        {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "Trigger2ON"}]}]})")
+                  .ok());
+  for (const char* field : {"cub", "cub1", "cub2"})
+    EXPECT_TRUE(logs.contains(LogLevel::Warning, std::string("The FirstMonstr trigger has no ") + field +
+                                                     " to switch: Trigger"))
+        << field;
+  EXPECT_FALSE(logs.contains(LogLevel::Warning, "monster to switch"));
+  EXPECT_EQ(logs.count(LogLevel::Warning), 3) << "the older switch triggers skip unset targets quietly";
+  notes().clear();
+  moveTo(body("Hero", "Player"), engine.find("Trigger"));
+  frame();
+  EXPECT_EQ(noted(), std::vector<std::string>{"+monster"});
+}
+
 TEST_F(ScareTest, TheRoomSoundPlaysOnEveryVisitAndStopsWhenThePlayerLeaves) {
   loadScare(kScares[4]);
   ASSERT_STREQ(kScares[4].type, "FirstMonstrs");
