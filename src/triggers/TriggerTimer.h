@@ -21,12 +21,6 @@ public:
   static constexpr double kKamniDelay = 1.3;   // seconds after the entry
   static constexpr double kKamni1Delay = 2.3;
   static constexpr double kKamni2Delay = 3.3;  // and the trigger's end
-
-protected:
-  void fire() override;
-
-private:
-  platform::Routine switchOnLater(double delay, platform::ObjectRef TriggerTimer::*target, bool last);
 };
 
 }  // namespace game

@@ -5,10 +5,14 @@
 
 #include "platform/install.h"
 #include "platform/packages/character_motor.h"
+#include "platform/packages/first_person.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_store.h"
 #include "player/ExampleShoot.h"
 #include "player/FlashlightMobile.h"
+#include "player/MuzzleFlashFade.h"
+#include "player/SurfaceFootstepManager.h"
+#include "player/WeaponReloader.h"
 #include "player/PlayerHealth.h"
 #include "player/Projectile.h"
 #include "player/SmoothMouse.h"
@@ -77,6 +81,40 @@ TEST_F(RigTest, FlashlightStartsOnAndTheBulletLeavesTheBody) {
   ASSERT_TRUE(ObjectRef(bullet));
   EXPECT_GT(bullet->position().z, 3.0f);  // not stopped by the body it started in
   EXPECT_FLOAT_EQ(rig->getComponent<game::PlayerHealth>()->health, 40);
+}
+
+TEST_F(RigTest, ItStepsBySurfaceAndCarriesAHolsteredPistolThatALevelDraws) {
+  auto* steps = rig->getComponent<game::SurfaceFootstepManager>();
+  ASSERT_NE(steps, nullptr);
+  ASSERT_EQ(steps->SurfaceTypes.size(), 4u);
+  std::vector<std::vector<float>> heard;  // every step sound of every set sounds different
+  for (const game::SurfaceType& st : steps->SurfaceTypes) {
+    ASSERT_EQ(st.Sounds.size(), 2u) << st.SurfaceName;
+    for (auto& clip : st.Sounds) {
+      ASSERT_NE(clip, nullptr) << st.SurfaceName;
+      ASSERT_TRUE(clip->hasData()) << clip->name();
+      for (auto& other : heard) EXPECT_NE(clip->data(), other) << clip->name();
+      heard.push_back(clip->data());
+    }
+  }
+  EXPECT_EQ(Camera::main(engine)->object().getComponent<FirstPersonCamera>()->steps().size(), 1u);
+  EXPECT_NE(rig->getComponent<SimpleInventory>(), nullptr);
+
+  SceneObject* gun = rig->findPath("Camera/Weapon");
+  ASSERT_NE(gun, nullptr);
+  EXPECT_FALSE(gun->activeSelf()) << "holstered until the level draws it";
+  gun->setActive(true);
+  engine.runFrames(2, kStep);
+  auto* shooter = gun->getComponent<WeaponShooter>();
+  auto* flash = gun->findChild("MuzzleFlash")->getComponent<game::MuzzleFlashFade>();
+  ASSERT_TRUE(shooter->muzzleFlash);
+  EXPECT_EQ(shooter->muzzleFlash.get(), &flash->object());
+  EXPECT_TRUE(shooter->fire());
+  EXPECT_FLOAT_EQ(flash->alpha(), 0.5f);
+  PlayerEvents* events = rig->getComponent<PlayerEvents>();
+  ASSERT_TRUE(events->activity(PlayerEvents::kReload).tryStart());
+  EXPECT_EQ(rig->getComponent<SimpleInventory>()->clips, 1);
+  EXPECT_NE(gun->getComponent<game::WeaponReloader>(), nullptr);
 }
 
 }  // namespace

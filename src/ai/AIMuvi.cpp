@@ -1,0 +1,3 @@
+#include "ai/AIMuvi.h"
+
+COGMARCH_REGISTER(game::AIMuvi)

@@ -1,0 +1,3 @@
+#include "ai/ForceForKoika.h"
+
+COGMARCH_REGISTER(game::ForceForKoika)

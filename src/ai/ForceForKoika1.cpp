@@ -1,0 +1,3 @@
+#include "ai/ForceForKoika1.h"
+
+COGMARCH_REGISTER(game::ForceForKoika1)

@@ -1,0 +1,3 @@
+#include "ai/LAI0.h"
+
+COGMARCH_REGISTER(game::LAI0)

@@ -1,0 +1,3 @@
+#include "ai/oneWayPoint.h"
+
+COGMARCH_REGISTER(game::oneWayPoint)

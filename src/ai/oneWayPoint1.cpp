@@ -1,0 +1,3 @@
+#include "ai/oneWayPoint1.h"
+
+COGMARCH_REGISTER(game::oneWayPoint1)
