@@ -73,7 +73,7 @@ self="tests/vocabulary_check.sh"
 areas=(src app tests bench content docs README.md)
 
 pattern='\b(lateUpdate|fixedUpdate|onTrigger(Enter|Stay|Exit)|onCollision(Enter|Stay|Exit)|onApplication(Pause|Focus|Quit)|onBecame(Visible|Invisible)|onWillRender|onRenderImage|onGui|NavMeshAgent|Rigidbody|RenderingPath|renderQueue)\b'
-pattern+='|"(GameObject|Untagged|MainCamera|TransparentFX|Ignore Raycast|Water|UI|Default-Diffuse|Font Material|VertexLit|Unlit/Texture|Particles/Additive|Particles/Alpha Blended|GUI/Text Shader|Transparent/Cutout/Diffuse)"'
+pattern+='|"(GameObject|Untagged|MainCamera|TransparentFX|Ignore Raycast|Water|UI|Default-Diffuse|Font Material|VertexLit|Unlit/Texture|Particles/Additive|Particles/Alpha Blended|GUI/Text Shader|Transparent/Cutout/Diffuse|Diffuse)"'
 pattern+='|has no receiver!|couldn.t be started because|can only be in one layer|Trying to Invoke|[Ss]tand-ins? for the'
 pattern+='|\bvoid update\(\)'
 

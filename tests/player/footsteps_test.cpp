@@ -47,10 +47,10 @@ struct FootstepsTest : PlayerWorld {
         {"Wood", {{"width", 2}, {"height", 2}}},
         {"Wool", {{"width", 2}, {"height", 2}}}}},
       {"material",
-       {{"TilesMat", {{"shader", "Diffuse"}, {"texture", "Tiles"}}},
-        {"WoodMat", {{"shader", "Diffuse"}, {"texture", "Wood"}}},
-        {"WoolMat", {{"shader", "Diffuse"}, {"texture", "Wool"}}},
-        {"Plain", {{"shader", "Diffuse"}}}}}};
+       {{"TilesMat", {{"shader", "Surface/Lit"}, {"texture", "Tiles"}}},
+        {"WoodMat", {{"shader", "Surface/Lit"}, {"texture", "Wood"}}},
+        {"WoolMat", {{"shader", "Surface/Lit"}, {"texture", "Wool"}}},
+        {"Plain", {{"shader", "Surface/Lit"}}}}}};
 
   static Json floorAt(const std::string& name, float x, const char* material, Json extra = Json::array()) {
     Json components = Json::array({{{"type", "BoxCollider"}, {"size", {10, 1, 40}}},
