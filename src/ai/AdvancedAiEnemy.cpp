@@ -192,7 +192,9 @@ void AdvancedAiEnemy::start() {
   ai::crossFadeDrawn(a, engine().random(), animations.idleAnim, idle, p.idleBlendingTime);
   if (sounds.idleSfx) ai::play(audio(), sounds.idleSfx, soundsVolume.idleVolume, true);
   else ai::stopLooping(audio());
-  started_ = true;
+  // A volume notification may follow this start before the first frame call has measured
+  // the distance that hearing reads.
+  if (target) dist = glm::distance(self.position(), target->position());
 }
 
 // ---- every frame -------------------------------------------------------------------------
@@ -324,7 +326,7 @@ void AdvancedAiEnemy::onDestroy() {
 
 void AdvancedAiEnemy::onVolumeStay(platform::Collider& other) {
   platform::SceneObject* target = targetObject();
-  if (!started_ || generalParameters.botHealth <= 0 || !mainTarget || !target || &other.object() != target) return;
+  if (generalParameters.botHealth <= 0 || !mainTarget || !target || &other.object() != target) return;
   if (startSwitch) {
     ai::stop(audio());
     startSwitch = false;
@@ -349,7 +351,7 @@ void AdvancedAiEnemy::onVolumeStay(platform::Collider& other) {
 void AdvancedAiEnemy::onVolumeLeave(platform::Collider& other) {
   // Switching the sphere off (the retreat) is not the target leaving it.
   platform::SphereCollider* sphere = body_.sphere.get();
-  if (!started_ || generalParameters.botHealth <= 0 || &other.object() != targetObject()) return;
+  if (generalParameters.botHealth <= 0 || &other.object() != targetObject()) return;
   if (!sphere || !sphere->isActiveAndEnabled()) return;
   isExited = true;
   standIdleFromExit();

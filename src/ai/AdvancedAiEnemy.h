@@ -188,7 +188,6 @@ private:
   ai::Body body_;
   ai::Hearing hearing_;
   ai::WaypointAuthoring authoring_;
-  bool started_ = false;
   // Hit effects spawned before the current one, watched until they are done as well.
   std::vector<platform::ObjectRef> olderHitEffects_;
 
