@@ -5,8 +5,8 @@
 // Moments, in the order a component meets them (the rules are in lifecycle.h):
 //   onCreate   inside the call that loads, spawns, adds or first activates it
 //   onEnable   right after onCreate, and on every later switch-on (object or flag)
-//   start / startTimed   once, after creation and before the first every-frame call and the
-//              first pointer event or volume or contact notification
+//   start / startTimed   once, after creation, before the first every-frame call and before
+//              any notification the component handles
 //   everyPhysicsStep (every physics step), everyFrame (every frame), afterFrame (after animation)
 //   onGuiPass (GUI pass), beforeRender / onCameraImage (rendering)
 //   onDisable  on switch-off, and before onDestroy

@@ -179,9 +179,8 @@ public:
     frameCheck_ = std::move(report);
   }
 
-  // Internals used by SceneObject, Component and the scene store.
+  // Internals used by SceneObject, Component, the notification dispatchers and the scene store.
   Lifecycle& lifecycle() { return *lifecycle_; }
-  void dispatchChanged() { dispatchDirty_ = true; }
   void queueRemoval(Component* c);
   void destroyAllInStorage(Storage s);
   uint64_t nextSequence() { return ++sequence_; }
@@ -192,6 +191,7 @@ private:
   friend class Lifecycle;
   struct CopyMaps;
   void addModuleErased(std::unique_ptr<Module> m);
+  void dispatchChanged() { dispatchDirty_ = true; }
   void bury(std::unique_ptr<Component> c);
   void bury(std::unique_ptr<SceneObject> o);
   void attachRoot(SceneObject* o);

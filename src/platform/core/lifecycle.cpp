@@ -110,6 +110,7 @@ void Lifecycle::apply(const std::vector<SceneObject*>& on, const std::vector<Sce
       Component& c = *o->components_[i];
       if (c.destroyed_) continue;
       sleep(c);
+      if (o->activeInHierarchy_) break;  // its onDisable switched the object on again
       engine_.routines().stopAll(c);
     }
   }
@@ -263,16 +264,20 @@ bool Lifecycle::startIfDue(Component& c, uint32_t notice) {
     c.startQueued_ = false;
     std::erase(pendingStarts_, &c);
   }
-  // The start sees the frame's time, as in phase 5, even when a physics step is running.
   Time& t = engine_.time();
-  const Time outside = t;
+  if (!t.inPhysicsStep) {
+    runStart(c);
+    return !c.destroyed_;
+  }
+  // Inside a physics step the start still sees the frame's time, as in phase 5.
+  const Time step = t;
   t.time = engine_.frameTime_;
   t.deltaTime = engine_.frameDelta_;
   t.inPhysicsStep = false;
   runStart(c);
-  t.time = outside.time;
-  t.deltaTime = outside.deltaTime;
-  t.inPhysicsStep = outside.inPhysicsStep;
+  t.time = step.time;
+  t.deltaTime = step.deltaTime;
+  t.inPhysicsStep = step.inPhysicsStep;
   return !c.destroyed_;
 }
 

@@ -2,7 +2,7 @@
 // The lifecycle of scene objects and components: every change of an object's place
 // (hierarchy, storage), of its activation, and of a component's flags goes through here, so
 // each rule below is written once. SceneObject, Component, Engine and the scene store call
-// it; nothing else writes those flags.
+// it, the notification dispatchers call startIfDue; nothing else writes those flags.
 //
 // The rules:
 //   Creation   onCreate runs once, the first time the component is on an active object:
