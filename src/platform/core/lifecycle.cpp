@@ -141,6 +141,7 @@ void Lifecycle::destroyTree(SceneObject& root) {
       Component& c = *o->components_[i];
       if (!c.destroyed_) retire(c);
     }
+    COGMARCH_ASSERT(detail::objectSlots().get(o->slot_) == o, "a live object's handle leads to it until it dies");
     detail::objectSlots().remove(o->slot_);
   }
   unlink(root);
@@ -193,6 +194,7 @@ void Lifecycle::retire(Component& c) {
   if (c.created_) c.onDestroy();
   engine_.routines().componentGone(c);
   c.destroyed_ = true;
+  COGMARCH_ASSERT(detail::componentSlots().get(c.slot_) == &c, "a live component's handle leads to it until it dies");
   detail::componentSlots().remove(c.slot_);
 }
 

@@ -23,6 +23,7 @@ struct LifecycleProbe {
   static bool& destroyed(Component& c) { return c.destroyed_; }
   static bool& activeInHierarchy(SceneObject& o) { return o.activeInHierarchy_; }
   static Storage& storage(SceneObject& o) { return o.storage_; }
+  static detail::SlotTable::Handle& slot(SceneObject& o) { return o.slot_; }
 };
 
 namespace {
@@ -130,10 +131,12 @@ TEST(Validate, CatchesEachKindOfCorruption) {
          return std::function<void()>([&s] { s = Storage::Scene; });
        },
        "a root listed under another storage"},
-      {"a dead handle for a live object",
+      {"a live object holding a stale handle",
        [&](Recorder& a, Recorder&) {
-         detail::objectSlots().remove(a.object().handle().raw());
-         return std::function<void()>([] {});
+         detail::SlotTable::Handle& h = LifecycleProbe::slot(a.object());
+         const detail::SlotTable::Handle kept = h;
+         ++h.generation;
+         return std::function<void()>([&h, kept] { h = kept; });
        },
        "its handle does not lead to it"},
   };
@@ -153,7 +156,6 @@ TEST(Validate, CatchesEachKindOfCorruption) {
     EXPECT_TRUE(mentions(problems, c.expected)) << c.what << ":" << listed(problems);
     repair();
     EXPECT_TRUE(reported.empty()) << "nothing is reported between frames";
-    if (std::string(c.what) == "a dead handle for a live object") continue;  // cannot be put back
     EXPECT_TRUE(engine.validate().empty()) << c.what << " put back:" << listed(engine.validate());
     repair = c.corrupt(*a, *unborn);
     engine.runFrame(0.02f);
