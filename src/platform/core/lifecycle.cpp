@@ -291,17 +291,29 @@ void Lifecycle::forgetDestroyed() {
 
 // ---- validation -------------------------------------------------------------------------
 
-namespace {
-std::string where(const Component& c) { return "'" + c.object().path() + "' " + c.typeName(); }
-}  // namespace
+namespace detail {
+// Built by appending: GCC 12 warns falsely about a literal prepended to a temporary string.
+std::string describe(const SceneObject& o) {
+  std::string s = "'";
+  s += o.path();
+  s += "'";
+  return s;
+}
+std::string describe(const Component& c) {
+  std::string s = describe(c.object());
+  s += " ";
+  s += c.typeName();
+  return s;
+}
+}  // namespace detail
 
 void Lifecycle::validate(std::vector<std::string>& problems) const {
   std::unordered_set<const Component*> queued;
   for (const Component* c : pendingStarts_) {
-    if (!queued.insert(c).second) problems.push_back(where(*c) + ": queued to start twice");
-    if (c->destroyed_) problems.push_back(where(*c) + ": destroyed but still queued to start");
-    else if (c->started_) problems.push_back(where(*c) + ": started but still queued to start");
-    if (!c->startQueued_) problems.push_back(where(*c) + ": in the start queue without its queued flag");
+    if (!queued.insert(c).second) problems.push_back(detail::describe(*c) + ": queued to start twice");
+    if (c->destroyed_) problems.push_back(detail::describe(*c) + ": destroyed but still queued to start");
+    else if (c->started_) problems.push_back(detail::describe(*c) + ": started but still queued to start");
+    if (!c->startQueued_) problems.push_back(detail::describe(*c) + ": in the start queue without its queued flag");
   }
 
   size_t seen = 0;
@@ -309,7 +321,7 @@ void Lifecycle::validate(std::vector<std::string>& problems) const {
   auto visit = [&](auto& self, const SceneObject& o, const SceneObject* parent, bool parentActive, size_t depth) -> void {
     ++seen;
     // Names are built only for a problem: this runs after every frame of the tests.
-    auto name = [&o] { return "'" + o.path() + "'"; };
+    auto name = [&o] { return detail::describe(o); };
     if (depth > owned) {
       problems.push_back(name() + ": the hierarchy has a cycle");
       return;
@@ -325,7 +337,7 @@ void Lifecycle::validate(std::vector<std::string>& problems) const {
                                         : ": active, though it or a parent is switched off"));
     for (const auto& owner : o.components_) {
       const Component& c = *owner;
-      auto at = [&c] { return where(c); };
+      auto at = [&c] { return detail::describe(c); };
       if (c.object_ != &o) problems.push_back(at() + ": listed on an object it does not belong to");
       if (c.destroyed_) problems.push_back(at() + ": destroyed but still on a live object");
       if (detail::componentSlots().get(c.slot_) != &c) problems.push_back(at() + ": its handle does not lead to it");
@@ -354,7 +366,7 @@ void Lifecycle::validate(std::vector<std::string>& problems) const {
       {&engine_.templateRoots_, Storage::Template}};
   for (const auto& [roots, storage] : lists)
     for (const SceneObject* r : *roots) {
-      if (r->storage_ != storage) problems.push_back("'" + r->path() + "': a root listed under another storage");
+      if (r->storage_ != storage) problems.push_back(detail::describe(*r) + ": a root listed under another storage");
       visit(visit, *r, nullptr, true, 0);
     }
   if (seen != owned)

@@ -135,4 +135,9 @@ private:
 // an active object, not started), the start runs first, seeing the frame's time.
 bool startIfDue(Component& c, uint32_t notice);
 
+namespace detail {
+std::string describe(const SceneObject& o);  // "'Root/Child'", for problem reports
+std::string describe(const Component& c);    // "'Root/Child' TypeName"
+}  // namespace detail
+
 }  // namespace platform

@@ -18,10 +18,6 @@ std::vector<std::string> Engine::validate() const {
   return problems;
 }
 
-namespace {
-std::string named(const Component& c) { return "'" + c.object().path() + "' " + c.typeName(); }
-}  // namespace
-
 void Engine::validateDispatch(std::vector<std::string>& problems) const {
   if (!buriedComponents_.empty() || !buriedObjects_.empty())
     problems.push_back("destroyed objects or components are still waiting to be freed after the end of the frame");
@@ -34,8 +30,8 @@ void Engine::validateDispatch(std::vector<std::string>& problems) const {
                        std::to_string(live) + " on its objects");
   for (size_t i = 0; i < components_.size(); ++i) {
     const Component* c = components_[i];
-    if (c->isDestroyed()) problems.push_back(named(*c) + ": destroyed but still in the engine's list");
-    if (i > 0 && components_[i - 1]->seq_ >= c->seq_) problems.push_back(named(*c) + ": out of creation order");
+    if (c->isDestroyed()) problems.push_back(detail::describe(*c) + ": destroyed but still in the engine's list");
+    if (i > 0 && components_[i - 1]->seq_ >= c->seq_) problems.push_back(detail::describe(*c) + ": out of creation order");
   }
 
   // A list that is not marked for a rebuild is exactly what a rebuild would make.
@@ -44,7 +40,7 @@ void Engine::validateDispatch(std::vector<std::string>& problems) const {
                                                                        {&physicsStepList_, kMomentPhysicsStep}};
   auto check = [&](const std::vector<Component*>& list, uint32_t moment, const char* what) {
     for (const Component* c : list)
-      if (c->isDestroyed()) problems.push_back(named(*c) + ": destroyed but still in the " + what + " list");
+      if (c->isDestroyed()) problems.push_back(detail::describe(*c) + ": destroyed but still in the " + what + " list");
     if (dispatchDirty_) return;
     size_t k = 0;
     bool same = true;
