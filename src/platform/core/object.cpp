@@ -11,7 +11,8 @@ namespace platform {
 SceneObject::SceneObject(Engine& e, std::string name, Storage storage)
     : engine_(&e), name_(std::move(name)), storage_(storage), seq_(e.nextSequence()) {}
 
-// The lifecycle removes the handle at destruction; this covers an engine torn down mid-frame.
+// After a destruction the handle is stale already and this does nothing; it only matters for
+// an object freed without being destroyed.
 SceneObject::~SceneObject() { detail::objectSlots().remove(slot_); }
 
 void SceneObject::setTag(std::string t) { tag_ = std::move(t); }
