@@ -1,5 +1,13 @@
 # One test program per folder under tests/ that holds .cpp files; every case is its own ctest.
 find_package(GTest REQUIRED)
+
+# The tests run against the same library as the game, so the core's assertions
+# (COGMARCH_ASSERT) are compiled into the whole build in every build type; a shipping build
+# that runs no tests turns them off.
+option(COGMARCH_ASSERTS "Compile the core's assertions into release builds too" ON)
+if(COGMARCH_ASSERTS)
+  target_compile_definitions(game_warnings INTERFACE COGMARCH_ENABLE_ASSERTS)
+endif()
 include(GoogleTest)
 file(GLOB_RECURSE test_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 if(COGMARCH_EXCLUDE)

@@ -99,13 +99,12 @@ void AdvancedAiDefender::start() {
   ai::crossFadeDrawn(a, engine().random(), animations.idleAnim, chosenIdle, p.idleBlendingTime);
   if (sounds.idleSfx) ai::play(audio(), sounds.idleSfx, soundsVolume.idleVolume, true);
   else ai::stopLooping(audio());
-  started_ = true;
 }
 
 // ---- orders ------------------------------------------------------------------------------
 
 bool AdvancedAiDefender::isTarget(const platform::Collider& c) const {
-  return started_ && &c.object() == targetObject();
+  return &c.object() == targetObject();
 }
 
 // The command sphere only tells whether the player is near; the keys are read every frame,

@@ -95,7 +95,6 @@ private:
 
   ai::Body body_;
   ai::EffectWatch effects_;
-  bool started_ = false;
   bool playerInReach_ = false;  // the target's collider is inside the command sphere
 
   // Private state (shown in snapshots).

@@ -81,7 +81,9 @@ void AdvancedAiNpcPassive::start() {
   ai::crossFadeDrawn(a, engine().random(), animations.idleAnim, idle, p.idleBlendingTime);
   if (sounds.idleSfx) ai::play(audio(), sounds.idleSfx, soundsVolume.idleVolume, true);
   else ai::stopLooping(audio());
-  started_ = true;
+  // A volume notification may follow this start before the first frame call has measured
+  // the distance that hearing reads.
+  if (platform::SceneObject* target = targetObject()) dist = glm::distance(object().position(), target->position());
 }
 
 // ---- every frame -------------------------------------------------------------------------
@@ -155,7 +157,7 @@ bool AdvancedAiNpcPassive::targetAhead() const {
 
 void AdvancedAiNpcPassive::onVolumeStay(platform::Collider& other) {
   platform::SceneObject* target = targetObject();
-  if (!started_ || generalParameters.botHealth <= 0 || !target || &other.object() != target || fleeSwitch) return;
+  if (generalParameters.botHealth <= 0 || !target || &other.object() != target || fleeSwitch) return;
   if (startSwitch) {
     ai::stop(audio());
     startSwitch = false;
@@ -169,7 +171,7 @@ void AdvancedAiNpcPassive::onVolumeStay(platform::Collider& other) {
 
 void AdvancedAiNpcPassive::onVolumeLeave(platform::Collider& other) {
   platform::SceneObject* target = targetObject();
-  if (!started_ || generalParameters.botHealth <= 0 || !target || &other.object() != target) return;
+  if (generalParameters.botHealth <= 0 || !target || &other.object() != target) return;
   standIdleFromExit();
   body_.stopAgent();
   wanderingSwitch = true;

@@ -78,7 +78,6 @@ private:
   ai::Body body_;
   ai::Hearing hearing_;
   ai::EffectWatch effects_;
-  bool started_ = false;
 
   // Private state (shown in snapshots).
   float dist = 0;

@@ -222,7 +222,6 @@ protected:
   Hearing hearing_;
   WaypointAuthoring authoring_;
   EffectWatch effects_;
-  bool started_ = false;
 
   // Private state (shown in snapshots).
   std::vector<platform::Ref<AdvancedAiEnemy>> enemies;

@@ -59,8 +59,6 @@ void HostileMind<Self, Kind>::reflectShared(platform::TypeBuilder<T>& t) {
   t.state("olderHitEffects", effects, &EffectWatch::older);
   WaypointAuthoring T::*authoring = &M::authoring_;
   t.state("waypointAuthoring", authoring);
-  bool T::*started = &M::started_;
-  t.state("started", started);
 
   t.message("GotHit", &M::GotHit);
   t.message("Damage", &M::Damage);
@@ -177,7 +175,9 @@ void HostileMind<Self, Kind>::start() {
   crossFadeDrawn(a, engine().random(), animations.idleAnim, idle, p.idleBlendingTime);
   if (sounds.idleSfx) play(audio(), sounds.idleSfx, soundsVolume.idleVolume, true);
   else stopLooping(audio());
-  started_ = true;
+  // A volume notification may follow this start before the first frame call has measured
+  // the distance that hearing reads.
+  if (target) dist = glm::distance(self.position(), target->position());
 }
 
 // ---- every frame -------------------------------------------------------------------------
@@ -300,7 +300,7 @@ void HostileMind<Self, Kind>::onDestroy() {
 template <class Self, class Kind>
 void HostileMind<Self, Kind>::onVolumeStay(platform::Collider& other) {
   platform::SceneObject* target = targetObject();
-  if (!started_ || generalParameters.botHealth <= 0 || !mainTarget || !target || &other.object() != target) return;
+  if (generalParameters.botHealth <= 0 || !mainTarget || !target || &other.object() != target) return;
   if (isNpc) {
     // Neutral: about its business, with no eye for the target.
     patrol();
@@ -331,7 +331,7 @@ template <class Self, class Kind>
 void HostileMind<Self, Kind>::onVolumeLeave(platform::Collider& other) {
   // Switching the sphere off (the retreat) is not the target leaving it.
   platform::SphereCollider* sphere = body_.sphere.get();
-  if (!started_ || generalParameters.botHealth <= 0 || &other.object() != targetObject()) return;
+  if (generalParameters.botHealth <= 0 || &other.object() != targetObject()) return;
   if (!sphere || !sphere->isActiveAndEnabled()) return;
   isExited = true;
   standIdleFromExit();

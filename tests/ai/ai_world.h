@@ -18,6 +18,7 @@
 #include "platform/animation/animation.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "support/validation.h"
 #include "platform/core/object.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
@@ -139,6 +140,7 @@ protected:
   Json templates = Json::array();
 
   AiWorld() {
+    testing_support::validateEveryFrame(engine);
     auto s = std::make_unique<HeldKeys>();
     keys = s.get();
     input.setSource(std::move(s));

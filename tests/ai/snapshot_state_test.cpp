@@ -41,7 +41,6 @@ TEST_F(SnapshotState, TheBodyPartsAndTheTargetsSourcesAreShownAsReferences) {
   EXPECT_EQ(state["audio"], ref("Monster", "AudioSource"));
   EXPECT_EQ(state["audioS"], ref("Player", "AudioSource"));
   EXPECT_EQ(state["audioC"], Json::array({ref("Player", "AudioSource"), ref("Player/Radio", "AudioSource")}));
-  EXPECT_EQ(state["started"], true);
 
   // A part that goes reads as absent, as the monster itself sees it.
   engine.destroy(&object("Radio"));

@@ -24,6 +24,7 @@
 #include "platform/prefs/prefs.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_store.h"
+#include "support/validation.h"
 
 namespace flow_test {
 
@@ -87,6 +88,7 @@ protected:
     platform::EngineConfig cfg;
     cfg.contentDir = contentDir().string();
     engine = std::make_unique<platform::Engine>(cfg);
+    testing_support::validateEveryFrame(*engine);
     platform::installDevice(*engine);
     platform::installRenderer(*engine);
     platform::installGui(*engine);

@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_store.h"
+#include "support/validation.h"
 
 using namespace platform;
 
@@ -46,6 +47,7 @@ protected:
     EngineConfig cfg;
     cfg.contentDir = COGMARCH_CONTENT_DIR;
     engine = std::make_unique<Engine>(cfg);
+    testing_support::validateEveryFrame(*engine);
     ASSERT_TRUE(installPlatform(*engine, InstallOptions{}));
   }
   void TearDown() override { game::FadeInOut::resetShared(); }

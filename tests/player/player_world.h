@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
+#include "support/validation.h"
 
 namespace player_test {
 
@@ -72,6 +73,7 @@ protected:
   LogCapture logs{engine.log()};
 
   PlayerWorld() {
+    testing_support::validateEveryFrame(engine);
     auto s = std::make_unique<ManualSource>();
     src = s.get();
     input.setSource(std::move(s));

@@ -16,6 +16,7 @@
 #include "platform/scene/scene_store.h"
 #include "puzzles/AR.h"
 #include "puzzles/ArtefactCounter.h"
+#include "support/validation.h"
 
 namespace door_artefact_test {
 
@@ -60,6 +61,7 @@ struct DoorArtefactTest : ::testing::Test {
   platform::Engine engine;
 
   void SetUp() override {
+    testing_support::validateEveryFrame(engine);
     notes().clear();
     platform::installPhysics(engine);
     platform::installAnimation(engine);

@@ -19,6 +19,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_store.h"
+#include "support/validation.h"
 
 namespace lock_test {
 
@@ -55,6 +56,7 @@ protected:
   std::vector<std::string> heard;  // clip names of the one-shots, in the order they began
 
   LockWorld() {
+    testing_support::validateEveryFrame(engine);
     auto s = std::make_unique<ManualSource>();
     src = s.get();
     input.setSource(std::move(s));

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_store.h"
+#include "support/validation.h"
 
 namespace trigger_test {
 
@@ -58,6 +59,7 @@ public:
 struct TriggerScriptTest : ::testing::Test {
   platform::Engine engine;
   void SetUp() override {
+    testing_support::validateEveryFrame(engine);
     notes().clear();
     platform::installPhysics(engine);
   }

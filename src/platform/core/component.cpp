@@ -1,6 +1,7 @@
 #include "platform/core/component.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/object.h"
 #include "platform/core/routine_scheduler.h"
 
@@ -14,27 +15,7 @@ Engine& Component::engine() const { return object_->engine(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && objectActive_ && !destroyed_; }
 
-void Component::setEnabled(bool on) {
-  if (enabled_ == on || destroyed_) return;
-  enabled_ = on;
-  engine().dispatchChanged();
-  if (!object_->activeInHierarchy()) return;
-  if (on) {
-    if (!created_) {
-      created_ = true;
-      onCreate();
-      if (!enabled_ || destroyed_ || !object_->activeInHierarchy()) return;
-    }
-    if (!enableCalled_) {
-      enableCalled_ = true;
-      onEnable();
-    }
-    if (!started_) engine().queueStart(this);
-  } else if (enableCalled_) {
-    enableCalled_ = false;
-    onDisable();
-  }
-}
+void Component::setEnabled(bool on) { engine().lifecycle().setEnabled(*this, on); }
 
 RoutineHandle Component::startRoutine(Routine r, std::string_view name) {
   if (!r.valid()) return {};

@@ -2,10 +2,11 @@
 // The component base: every lifecycle moment the engine calls, plus the conveniences that
 // game code uses all the time (its object, the engine, routines, messages).
 //
-// Moments, in the order a component meets them:
+// Moments, in the order a component meets them (the rules are in lifecycle.h):
 //   onCreate   inside the call that loads, spawns, adds or first activates it
 //   onEnable   right after onCreate, and on every later switch-on (object or flag)
-//   start / startTimed   once, in the first frame after creation, before the first every-frame call
+//   start / startTimed   once, after creation, before the first every-frame call and before
+//              any notification the component handles
 //   everyPhysicsStep (every physics step), everyFrame (every frame), afterFrame (after animation)
 //   onGuiPass (GUI pass), beforeRender / onCameraImage (rendering)
 //   onDisable  on switch-off, and before onDestroy
@@ -128,9 +129,10 @@ protected:
 private:
   friend class SceneObject;
   friend class Engine;
+  friend class Lifecycle;
   friend class RoutineScheduler;
-  friend struct ComponentAccess;
   friend class ComponentHandle;
+  friend struct LifecycleProbe;  // tests only: breaks a flag on purpose to see Engine::validate catch it
   const TypeInfo* type_ = nullptr;
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
@@ -265,6 +267,19 @@ public:
   static A argAs(const MessageArg& a);
 };
 
+// The notifications a type handles, kept in the high bits of TypeInfo::moments beside the
+// frame moments: a notification starts a component whose start is due only if it handles
+// that notification (see startIfDue in lifecycle.h).
+enum Notice : uint32_t {
+  kNoticeVolume = 1u << 24,         // onVolumeEnter, onVolumeStay, onVolumeLeave
+  kNoticeContact = 1u << 25,        // onContactBegin, onContactStay, onContactEnd
+  kNoticeControllerHit = 1u << 26,  // onControllerHit
+  kNoticePointer = 1u << 27,        // onPointerDown, Up, Click, Enter, Exit, Over
+  kNoticeVisibility = 1u << 28,     // onShown, onHidden
+};
+static_assert(static_cast<uint32_t>(kMomentBeforeRender) < static_cast<uint32_t>(kNoticeVolume),
+              "frame moments and notices share TypeInfo::moments");
+
 namespace detail {
 void finishType(TypeInfo& info);  // builds the message table and registers the type
 int messageArgToInt(const MessageArg& a);
@@ -286,6 +301,26 @@ uint32_t momentsOf() {
   if constexpr (!std::is_same_v<decltype(&T::onCameraImage), void (Component::*)(RenderTexture&, RenderTexture&)>)
     m |= kMomentCameraImage;
   if constexpr (!std::is_same_v<decltype(&T::beforeRender), void (Component::*)(Camera&)>) m |= kMomentBeforeRender;
+  using OnCollider = void (Component::*)(Collider&);
+  if constexpr (!std::is_same_v<decltype(&T::onVolumeEnter), OnCollider> ||
+                !std::is_same_v<decltype(&T::onVolumeStay), OnCollider> ||
+                !std::is_same_v<decltype(&T::onVolumeLeave), OnCollider>)
+    m |= kNoticeVolume;
+  using OnCollision = void (Component::*)(const Collision&);
+  if constexpr (!std::is_same_v<decltype(&T::onContactBegin), OnCollision> ||
+                !std::is_same_v<decltype(&T::onContactStay), OnCollision> ||
+                !std::is_same_v<decltype(&T::onContactEnd), OnCollision>)
+    m |= kNoticeContact;
+  if constexpr (!std::is_same_v<decltype(&T::onControllerHit), void (Component::*)(const ControllerHit&)>)
+    m |= kNoticeControllerHit;
+  using Plain = void (Component::*)();
+  if constexpr (!std::is_same_v<decltype(&T::onPointerDown), Plain> || !std::is_same_v<decltype(&T::onPointerUp), Plain> ||
+                !std::is_same_v<decltype(&T::onPointerClick), Plain> ||
+                !std::is_same_v<decltype(&T::onPointerEnter), Plain> ||
+                !std::is_same_v<decltype(&T::onPointerExit), Plain> || !std::is_same_v<decltype(&T::onPointerOver), Plain>)
+    m |= kNoticePointer;
+  if constexpr (!std::is_same_v<decltype(&T::onShown), Plain> || !std::is_same_v<decltype(&T::onHidden), Plain>)
+    m |= kNoticeVisibility;
   return m;
 }
 }  // namespace detail

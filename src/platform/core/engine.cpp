@@ -4,48 +4,14 @@
 #include <functional>
 #include <unordered_map>
 
+#include "platform/core/assert.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/routine_scheduler.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/assets.h"
 #include "platform/scene/scene_store.h"
 
 namespace platform {
-
-// Gives the engine the object internals it needs without widening SceneObject's API.
-struct ObjectAccess {
-  static void setStorage(SceneObject& o, Storage s) {
-    o.storage_ = s;
-    for (auto* c : o.children_) setStorage(*c, s);
-  }
-  static void refresh(SceneObject& o) { o.refreshActiveInHierarchy(o.parent_ ? o.parent_->activeInHierarchy_ : true); }
-  static void markDestroyed(SceneObject& o, std::vector<SceneObject*>& all) {
-    o.destroyed_ = true;
-    all.push_back(&o);
-    for (auto* c : o.children_) markDestroyed(*c, all);
-  }
-  static std::vector<SceneObject*>& children(SceneObject& o) { return o.children_; }
-  static SceneObject*& parent(SceneObject& o) { return o.parent_; }
-  static detail::SlotTable::Handle slot(SceneObject& o) { return o.slot_; }
-  static SceneObject* make(Engine& e, std::string name, Storage s) { return new SceneObject(e, std::move(name), s); }
-  static void copyBasics(SceneObject& to, const SceneObject& from) {
-    to.tag_ = from.tag_;
-    to.layer_ = from.layer_;
-    to.activeSelf_ = from.activeSelf_;
-    to.localPos_ = from.localPos_;
-    to.localRot_ = from.localRot_;
-    to.localScale_ = from.localScale_;
-    to.markPoseChanged();
-  }
-};
-
-struct ComponentAccess {
-  static void kill(Component& c) {
-    c.destroyed_ = true;
-    detail::componentSlots().remove(c.slot_);
-  }
-  static bool created(const Component& c) { return c.created_; }
-  static void setEnabledRaw(Component& c, bool on) { c.enabled_ = on; }
-};
 
 // ---- layers ----
 
@@ -81,6 +47,7 @@ uint32_t Layers::mask(std::initializer_list<std::string_view> names) const {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
   routines_ = std::make_unique<RoutineScheduler>(*this);
+  lifecycle_ = std::make_unique<Lifecycle>(*this);
   assets_ = std::make_unique<AssetRegistry>(*this);
   prefs_ = std::make_unique<Prefs>(config_.prefsPath, &log_);
   scenes_ = std::make_unique<SceneStore>(*this);
@@ -106,6 +73,7 @@ Engine::~Engine() {
   buriedObjects_.clear();
   objects_.clear();
   modules_.clear();
+  lifecycle_.reset();
   routines_.reset();
 }
 
@@ -115,18 +83,7 @@ void Engine::addModuleErased(std::unique_ptr<Module> m) {
 }
 
 SceneObject* Engine::createObject(std::string name, SceneObject* parent, Storage storage) {
-  if (parent) storage = parent->storage();
-  std::unique_ptr<SceneObject> o(ObjectAccess::make(*this, std::move(name), storage));
-  SceneObject* raw = o.get();
-  objects_.emplace(raw, std::move(o));
-  if (parent) {
-    ObjectAccess::parent(*raw) = parent;
-    ObjectAccess::children(*parent).push_back(raw);
-    ObjectAccess::refresh(*raw);
-  } else {
-    attachRoot(raw);
-  }
-  return raw;
+  return lifecycle_->createObject(std::move(name), parent, storage);
 }
 
 void Engine::attachRoot(SceneObject* o) {
@@ -159,17 +116,6 @@ std::unique_ptr<SceneObject> Engine::releaseObject(SceneObject* o) {
   return p;
 }
 
-void Engine::registerComponent(Component* c) {
-  components_.push_back(c);
-  dispatchDirty_ = true;
-}
-
-void Engine::queueStart(Component* c) {
-  if (c->startQueued_ || c->started_) return;
-  c->startQueued_ = true;
-  pendingStarts_.push_back(c);
-}
-
 void Engine::queueRemoval(Component* c) { pendingRemovals_.push_back(c); }
 
 void Engine::bury(std::unique_ptr<Component> c) {
@@ -186,32 +132,7 @@ void Engine::destroy(SceneObject* obj, double delay) {
 }
 
 void Engine::destroyNow(SceneObject* obj) {
-  if (!obj || obj->isDestroyed()) return;
-  std::vector<SceneObject*> all;
-  ObjectAccess::markDestroyed(*obj, all);
-  // Switch the whole tree off first: onDisable runs and routines end.
-  ObjectAccess::refresh(*obj);
-  for (SceneObject* o : all) {
-    const auto& comps = o->components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-      Component* c = comps[i].get();
-      if (c->isDestroyed()) continue;
-      if (ComponentAccess::created(*c)) c->onDestroy();
-      routines_->componentGone(*c);
-      ComponentAccess::kill(*c);
-    }
-    detail::objectSlots().remove(ObjectAccess::slot(*o));
-  }
-  if (SceneObject* p = ObjectAccess::parent(*obj)) {
-    auto& sib = ObjectAccess::children(*p);
-    sib.erase(std::remove(sib.begin(), sib.end(), obj), sib.end());
-    ObjectAccess::parent(*obj) = nullptr;
-  } else {
-    detachRoot(obj);
-  }
-  for (SceneObject* o : all)
-    if (auto owned = releaseObject(o)) buriedObjects_.push_back(std::move(owned));
-  dispatchDirty_ = true;
+  if (obj) lifecycle_->destroyTree(*obj);
 }
 
 void Engine::destroyAllInStorage(Storage s) {
@@ -227,30 +148,32 @@ void Engine::destroyAllInStorage(Storage s) {
 
 // ---- copies ----
 
-namespace {
-struct CopyMaps {
+struct Engine::CopyMaps {
   std::unordered_map<const SceneObject*, SceneObject*> objects;
   std::unordered_map<const Component*, Component*> components;
 };
 
-SceneObject* copyTree(Engine& e, const SceneObject& from, SceneObject* parent, CopyMaps& maps) {
-  SceneObject* to = e.createObject(from.name(), parent, Storage::Template);
-  ObjectAccess::copyBasics(*to, from);
+// Built in template storage, where no moment runs; spawning then moves it into the world.
+SceneObject* Engine::copyTree(const SceneObject& from, SceneObject* parent, CopyMaps& maps) {
+  SceneObject* to = createObject(from.name(), parent, Storage::Template);
+  to->copyBasicsFrom(from);
   maps.objects[&from] = to;
   for (auto& c : from.components()) {
     if (c->isDestroyed()) continue;
     Component* nc = to->addComponent(c->type());
     if (!nc) continue;
-    ComponentAccess::setEnabledRaw(*nc, c->enabled());
+    lifecycle_->presetEnabled(*nc, c->enabled());
     for (auto& f : c->type().fields)
       if (!f.readOnly) f.type->copy(f.address(nc), f.address(const_cast<Component*>(c.get())));
     maps.components[c.get()] = nc;
   }
-  for (auto* ch : from.children()) copyTree(e, *ch, to, maps);
+  for (auto* ch : from.children()) copyTree(*ch, to, maps);
   return to;
 }
 
-void remapTree(CopyMaps& maps) {
+namespace {
+template <class Maps>
+void remapTree(Maps& maps) {
   RefRemap remap;
   remap.object = [&](ObjectRef r) {
     auto it = maps.objects.find(r.get());
@@ -268,7 +191,7 @@ void remapTree(CopyMaps& maps) {
 
 SceneObject* Engine::makeTemplate(const SceneObject& original) {
   CopyMaps maps;
-  SceneObject* root = copyTree(*this, original, nullptr, maps);
+  SceneObject* root = copyTree(original, nullptr, maps);
   remapTree(maps);
   return root;
 }
@@ -280,21 +203,10 @@ SceneObject* Engine::spawn(const SceneObject& original, SceneObject* parent) {
 SceneObject* Engine::spawn(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
   if (original.isDestroyed()) return nullptr;
   CopyMaps maps;
-  SceneObject* root = copyTree(*this, original, nullptr, maps);
+  SceneObject* root = copyTree(original, nullptr, maps);
   remapTree(maps);
   root->setName(original.name() + "(Clone)");
-  // Out of template storage and into the world: creation and enable run inside this call.
-  detachRoot(root);
-  Storage target = parent ? parent->storage() : Storage::Scene;
-  ObjectAccess::setStorage(*root, target);
-  if (parent) {
-    ObjectAccess::parent(*root) = parent;
-    ObjectAccess::children(*parent).push_back(root);
-  } else {
-    attachRoot(root);
-  }
-  root->setPositionAndRotation(position, rotation);
-  ObjectAccess::refresh(*root);
+  lifecycle_->spawnIntoWorld(*root, parent, position, rotation);
   return root;
 }
 
@@ -396,6 +308,7 @@ std::vector<SceneObject*> Engine::allObjects(bool includeTemplates) const {
 // ---- the frame ----
 
 void Engine::rebuildDispatch() {
+  COGMARCH_ASSERT(dispatchWalks_ == 0, "dispatch lists are rebuilt only between walks of them");
   everyFrameList_.clear();
   afterFrameList_.clear();
   physicsStepList_.clear();
@@ -416,38 +329,20 @@ void Engine::rebuildDispatch() {
   dispatchDirty_ = false;
 }
 
-void Engine::runPendingStarts() {
-  // Starts may add components whose starts are then due too; bounded against runaway chains.
-  for (int round = 0; round < 16 && !pendingStarts_.empty(); ++round) {
-    std::vector<Component*> due;
-    due.swap(pendingStarts_);
-    for (Component* c : due) {
-      c->startQueued_ = false;
-      if (c->isDestroyed() || c->started_ || !c->isActiveAndEnabled()) continue;
-      c->started_ = true;
-      c->start();
-      if ((c->type().moments & kMomentStartRoutine) && c->isActiveAndEnabled()) {
-        Routine r = c->startTimed();
-        if (r.valid()) c->startRoutine(std::move(r), "Start");
-      }
-    }
-  }
-}
-
-namespace {
 // Calls `fn` on each component of `list` that is live, active, enabled and started. The list
 // is walked by index over its size at the start: components added meanwhile wait a frame.
 // Nothing rebuilds the list during the walk (rebuilds happen only between phases), and
 // destroyed components stay in memory until the end of the frame.
 template <class Fn>
-void callEach(const std::vector<Component*>& list, Fn&& fn) {
+void Engine::callEach(const std::vector<Component*>& list, Fn&& fn) {
+  ++dispatchWalks_;
   const size_t n = list.size();
   for (size_t i = 0; i < n && i < list.size(); ++i) {
     Component* c = list[i];
     if (c->isActiveAndEnabled() && c->isStarted()) fn(c);
   }
+  --dispatchWalks_;
 }
-}  // namespace
 
 void Engine::physicsSteps() {
   const double frameTime = time_.time;
@@ -469,6 +364,10 @@ void Engine::physicsSteps() {
 }
 
 void Engine::runFrame(float measuredSeconds) {
+  // Starts due run in phase 5. A notification that is about to reach a component whose
+  // start is still due (pointer events in 3, volumes and contacts in 4, controller hits,
+  // visibility in 6) runs that start first: see lifecycle.h.
+
   // 1. A background load that finished replaces the scene; its waiters resume.
   scenes_->applyBackgroundLoads();
   routines_->resumeSceneLoads();
@@ -479,15 +378,18 @@ void Engine::runFrame(float measuredSeconds) {
   time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
   time_.unscaledTime += time_.unscaledDeltaTime;
   time_.time += time_.deltaTime;
+  frameTime_ = time_.time;
+  frameDelta_ = time_.deltaTime;
 
-  // 3. Input is sampled; its edges hold for the whole frame.
+  // 3. Input is sampled; its edges hold for the whole frame. Pointer events go out.
   for (auto& m : modules_) m->frameBegin();
 
-  // 4. Physics steps of 0.02 s while game time is due.
+  // 4. Physics steps of 0.02 s while game time is due, each: physics-step calls, simulation,
+  //    volume and contact notifications, routines waiting for the step.
   physicsSteps();
 
-  // 5. Starts, frame calls, routines, agents and animation, after-frame calls.
-  runPendingStarts();
+  // 5. Starts due, frame calls, routines, agents and animation, after-frame calls.
+  lifecycle_->runPendingStarts();
   if (dispatchDirty_) rebuildDispatch();
   callEach(everyFrameList_, [](Component* c) { c->everyFrame(); });
   routines_->resumeFrameWaits();
@@ -503,6 +405,9 @@ void Engine::runFrame(float measuredSeconds) {
 
   // 8. End of frame.
   endOfFrame();
+
+  if (frameCheck_)
+    if (std::vector<std::string> problems = validate(); !problems.empty()) frameCheck_(problems);
 }
 
 void Engine::endOfFrame() {
@@ -529,9 +434,7 @@ void Engine::endOfFrame() {
   if (!buriedComponents_.empty() || !buriedObjects_.empty()) {
     components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->isDestroyed(); }),
                       components_.end());
-    pendingStarts_.erase(
-        std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), [](Component* c) { return c->isDestroyed(); }),
-        pendingStarts_.end());
+    lifecycle_->forgetDestroyed();
     dispatchDirty_ = true;
     rebuildDispatch();
     buriedComponents_.clear();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 
 namespace platform {
 
+class Lifecycle;
 class RoutineScheduler;
 class SceneStore;
 class AssetRegistry;
@@ -165,29 +167,43 @@ public:
   template <class Fn>
   void forEachWithMoment(uint32_t moment, Fn&& fn);
 
-  // Internals used by SceneObject, Component and the scene store.
-  void registerComponent(Component* c);
-  void dispatchChanged() { dispatchDirty_ = true; }
-  void queueStart(Component* c);
+  // ---- checks ----
+  // Every inconsistency found in the handle tables, the objects' and components' lifecycle
+  // flags, the start queue and the dispatch lists; empty when all is well. Between frames
+  // only (mid-frame, destroyed components legitimately wait for the end of the frame).
+  // Linear in the number of objects, components and handle slots.
+  std::vector<std::string> validate() const;
+  // Runs validate() after every frame and hands any problems to `report`; an empty function
+  // stops it. The tests' fixtures turn it on.
+  void validateEveryFrame(std::function<void(const std::vector<std::string>&)> report) {
+    frameCheck_ = std::move(report);
+  }
+
+  // Internals used by SceneObject, Component, the notification dispatchers and the scene store.
+  Lifecycle& lifecycle() { return *lifecycle_; }
   void queueRemoval(Component* c);
+  void destroyAllInStorage(Storage s);
+  uint64_t nextSequence() { return ++sequence_; }
+  void notifySceneUnloading();
+  void notifySceneLoaded();  // modules first, then every live component
+
+private:
+  friend class Lifecycle;
+  struct CopyMaps;
+  void addModuleErased(std::unique_ptr<Module> m);
+  void dispatchChanged() { dispatchDirty_ = true; }
   void bury(std::unique_ptr<Component> c);
   void bury(std::unique_ptr<SceneObject> o);
   void attachRoot(SceneObject* o);
   void detachRoot(SceneObject* o);
   std::unique_ptr<SceneObject> releaseObject(SceneObject* o);
-  void destroyAllInStorage(Storage s);
-  uint64_t nextSequence() { return ++sequence_; }
-  // Runs start (and startTimed) for components whose start is due.
-  void runPendingStarts();
-  void notifySceneUnloading();
-  void notifySceneLoaded();  // modules first, then every live component
-
-private:
-  void addModuleErased(std::unique_ptr<Module> m);
+  SceneObject* copyTree(const SceneObject& from, SceneObject* parent, CopyMaps& maps);
   void rebuildDispatch();
+  template <class Fn>
+  void callEach(const std::vector<Component*>& list, Fn&& fn);
   void physicsSteps();
   void endOfFrame();
-  void destroyRecursive(SceneObject* obj);
+  void validateDispatch(std::vector<std::string>& problems) const;
 
   EngineConfig config_;
   Time time_;
@@ -196,6 +212,7 @@ private:
   EventStream events_;
   Layers layers_;
   std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<Lifecycle> lifecycle_;
   std::unique_ptr<SceneStore> scenes_;
   std::unique_ptr<AssetRegistry> assets_;
   std::unique_ptr<Prefs> prefs_;
@@ -206,7 +223,6 @@ private:
   std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> sceneRoots_, persistentRoots_, templateRoots_;
   std::vector<Component*> components_;  // creation order; compacted at end of frame
-  std::vector<Component*> pendingStarts_;
   std::vector<Component*> pendingRemovals_;
   std::vector<ObjectRef> pendingDestroys_;
   std::map<std::pair<double, uint64_t>, ObjectRef> delayedDestroys_;
@@ -214,21 +230,24 @@ private:
   std::vector<std::unique_ptr<SceneObject>> buriedObjects_;
 
   bool dispatchDirty_ = true;
+  int dispatchWalks_ = 0;  // frame-call lists being walked right now: no rebuild meanwhile
   std::vector<Component*> everyFrameList_, afterFrameList_, physicsStepList_;
   std::unordered_map<uint32_t, std::vector<Component*>> momentLists_;
   uint64_t sequence_ = 0;
+  double frameTime_ = 0;   // this frame's time and step, for starts that run inside a physics step
+  float frameDelta_ = 0;
   bool quitRequested_ = false;
+  std::function<void(const std::vector<std::string>&)> frameCheck_;
 };
 
 template <class Fn>
 void Engine::forEachWithMoment(uint32_t moment, Fn&& fn) {
-  if (dispatchDirty_) rebuildDispatch();
+  // Called from a frame call, the lists stay as they are until that walk ends: the copy
+  // below makes a stale list safe (destroyed components are only freed at the end of the
+  // frame), a rebuild under the walk would not be.
+  if (dispatchDirty_ && dispatchWalks_ == 0) rebuildDispatch();
   auto it = momentLists_.find(moment);
-  if (it == momentLists_.end()) {
-    rebuildDispatch();
-    it = momentLists_.find(moment);
-    if (it == momentLists_.end()) return;
-  }
+  if (it == momentLists_.end()) return;
   // A copy: handlers may add or switch components while we walk.
   std::vector<Component*> list = it->second;
   for (Component* c : list)

@@ -5,6 +5,7 @@
 // across scene loads and even across engines (tests create many).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -25,6 +26,9 @@ public:
     const Slot& s = slots_[h.index];
     return s.generation == h.generation ? s.target : nullptr;
   }
+  // Appends, prefixed by `what`, every inconsistency between the slots and the free list:
+  // a slot is either free (no target) or held (a target), and free at most once.
+  void validate(const char* what, std::vector<std::string>& problems) const;
 
 private:
   struct Slot {

@@ -4,17 +4,15 @@
 #include <functional>
 
 #include "platform/core/engine.h"
-#include "platform/core/routine_scheduler.h"
+#include "platform/core/lifecycle.h"
 
 namespace platform {
 
 SceneObject::SceneObject(Engine& e, std::string name, Storage storage)
-    : engine_(&e), name_(std::move(name)), storage_(storage) {
-  slot_ = detail::objectSlots().add(this);
-  seq_ = e.nextSequence();
-  activeInHierarchy_ = storage != Storage::Template;
-}
+    : engine_(&e), name_(std::move(name)), storage_(storage), seq_(e.nextSequence()) {}
 
+// After a destruction the handle is stale already and this does nothing; it only matters for
+// an object freed without being destroyed.
 SceneObject::~SceneObject() { detail::objectSlots().remove(slot_); }
 
 void SceneObject::setTag(std::string t) { tag_ = std::move(t); }
@@ -32,92 +30,31 @@ void SceneObject::keepAcrossLoads() {
   if (storage_ == Storage::Template) return;
   SceneObject* r = &root();
   if (r->storage_ == Storage::Persistent) return;
-  engine_->detachRoot(r);
-  std::function<void(SceneObject*)> mark = [&](SceneObject* o) {
-    o->storage_ = Storage::Persistent;
-    for (auto* c : o->children_) mark(c);
-  };
-  mark(r);
-  engine_->attachRoot(r);
+  engine_->lifecycle().setStorage(*r, Storage::Persistent);
+}
+
+void SceneObject::copyBasicsFrom(const SceneObject& from) {
+  tag_ = from.tag_;
+  layer_ = from.layer_;
+  activeSelf_ = from.activeSelf_;
+  localPos_ = from.localPos_;
+  localRot_ = from.localRot_;
+  localScale_ = from.localScale_;
+  markPoseChanged();
 }
 
 // ---- activation ----
 
-void SceneObject::collectChangedActivation(bool parentActive, std::vector<SceneObject*>& on,
-                                           std::vector<SceneObject*>& off) {
-  bool now = parentActive && activeSelf_ && storage_ != Storage::Template && !destroyed_;
-  if (now != activeInHierarchy_) {
-    activeInHierarchy_ = now;
-    (now ? on : off).push_back(this);
-  }
-  for (auto* c : children_) c->collectChangedActivation(now, on, off);
-}
-
-void SceneObject::refreshActiveInHierarchy(bool parentActive) {
-  std::vector<SceneObject*> on, off;
-  collectChangedActivation(parentActive, on, off);
-  applyActivation(*engine_, on, off);
-}
-
 void SceneObject::applyActivation(Engine& engine, const std::vector<SceneObject*>& on,
                                   const std::vector<SceneObject*>& off) {
-  if (on.empty() && off.empty()) return;
-  Engine* engine_ = &engine;
-  engine_->dispatchChanged();
-  for (SceneObject* o : off)
-    for (auto& c : o->components_) c->objectActive_ = false;
-  for (SceneObject* o : off) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
-      if (c->destroyed_) continue;
-      if (c->enableCalled_) {
-        c->enableCalled_ = false;
-        c->onDisable();
-      }
-      engine_->routines().stopAll(*c);
-    }
-  }
-  for (SceneObject* o : on) {
-    if (!o->activeInHierarchy_) continue;  // switched off again by an earlier handler
-    for (auto& c : o->components_) c->objectActive_ = true;
-    o->everActive_ = true;
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      // Re-read each time: a handler may switch the object off again or add components.
-      if (!o->activeInHierarchy_) break;
-      Component* c = o->components_[i].get();
-      if (c->destroyed_) continue;
-      if (!c->created_) {
-        c->created_ = true;
-        c->onCreate();
-        if (!o->activeInHierarchy_ || c->destroyed_) continue;
-      }
-      if (c->enabled_ && !c->enableCalled_) {
-        c->enableCalled_ = true;
-        c->onEnable();
-      }
-      if (c->enabled_ && !c->started_) engine_->queueStart(c);
-    }
-  }
+  engine.lifecycle().apply(on, off);
 }
 
 void SceneObject::enterStorage(Storage s, std::vector<SceneObject*>& becameActive) {
-  if (parent_ || destroyed_) return;
-  engine_->detachRoot(this);
-  std::function<void(SceneObject*)> mark = [&](SceneObject* o) {
-    o->storage_ = s;
-    for (auto* c : o->children_) mark(c);
-  };
-  mark(this);
-  engine_->attachRoot(this);
-  std::vector<SceneObject*> off;
-  collectChangedActivation(true, becameActive, off);
+  engine_->lifecycle().enterStorage(*this, s, becameActive);
 }
 
-void SceneObject::setActive(bool on) {
-  if (activeSelf_ == on || destroyed_) return;
-  activeSelf_ = on;
-  refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
-}
+void SceneObject::setActive(bool on) { engine_->lifecycle().setActive(*this, on); }
 
 // ---- hierarchy ----
 
@@ -130,25 +67,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorld) {
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();
-  if (parent_) {
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-  } else {
-    engine_->detachRoot(this);
-  }
-  parent_ = p;
-  if (p) {
-    p->children_.push_back(this);
-    if (p->storage_ != storage_) {
-      std::function<void(SceneObject*)> mark = [&](SceneObject* o) {
-        o->storage_ = p->storage_;
-        for (auto* c : o->children_) mark(c);
-      };
-      mark(this);
-    }
-  } else {
-    engine_->attachRoot(this);
-  }
+  engine_->lifecycle().moveUnder(*this, p);
   if (keepWorld) {
     if (p) {
       Quat pr = p->rotation();
@@ -163,7 +82,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorld) {
     }
   }
   markPoseChanged();
-  refreshActiveInHierarchy(p ? p->activeInHierarchy_ : true);
+  engine_->lifecycle().refresh(*this);
 }
 
 size_t SceneObject::siblingIndex() const {
@@ -324,25 +243,7 @@ Component* SceneObject::addComponent(const TypeInfo& type) {
     engine_->log().error("Cannot add component of abstract type " + type.name, ObjectRef(this));
     return nullptr;
   }
-  std::unique_ptr<Component> c = type.create();
-  Component* raw = c.get();
-  raw->type_ = &type;
-  raw->object_ = this;
-  raw->slot_ = detail::componentSlots().add(raw);
-  raw->seq_ = engine_->nextSequence();
-  raw->objectActive_ = activeInHierarchy_;
-  components_.push_back(std::move(c));
-  engine_->registerComponent(raw);
-  if (activeInHierarchy_) {
-    raw->created_ = true;
-    raw->onCreate();
-    if (raw->enabled_ && !raw->destroyed_ && activeInHierarchy_) {
-      raw->enableCalled_ = true;
-      raw->onEnable();
-      if (!raw->started_) engine_->queueStart(raw);
-    }
-  }
-  return raw;
+  return engine_->lifecycle().addComponent(*this, type);
 }
 
 Component* SceneObject::addComponent(std::string_view typeName) {
@@ -361,21 +262,7 @@ void SceneObject::removeComponent(Component* c) {
 
 void SceneObject::removeComponentNow(Component* c) {
   if (!c || c->destroyed_ || c->object_ != this) return;
-  if (c->enableCalled_) {
-    c->enableCalled_ = false;
-    c->onDisable();
-  }
-  if (c->created_) c->onDestroy();
-  engine_->routines().componentGone(*c);
-  c->destroyed_ = true;
-  detail::componentSlots().remove(c->slot_);
-  engine_->dispatchChanged();
-  auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
-  if (it != components_.end()) {
-    std::unique_ptr<Component> owned = std::move(*it);
-    components_.erase(it);
-    engine_->bury(std::move(owned));
-  }
+  engine_->lifecycle().removeComponent(*c);
 }
 
 Component* SceneObject::getComponent(const TypeInfo& type) const {

@@ -182,25 +182,23 @@ public:
 
   // For the scene loader: moves a template-storage root into `s`, setting the activation
   // flags of its tree without running any moment; the objects that became active are
-  // appended for applyActivation, which then runs their moments.
+  // appended for applyActivation, which then runs their moments (see Lifecycle).
   void enterStorage(Storage s, std::vector<SceneObject*>& becameActive);
   static void applyActivation(Engine& e, const std::vector<SceneObject*>& on, const std::vector<SceneObject*>& off);
 
 private:
   friend class Engine;
   friend class Component;
-  friend struct ObjectAccess;
+  friend class Lifecycle;
   friend class ObjectRef;
+  friend struct LifecycleProbe;  // tests only: breaks a flag on purpose to see Engine::validate catch it
   SceneObject(Engine& e, std::string name, Storage storage);
 
   void collectInChildren(const TypeInfo& type, bool includeInactive, std::vector<Component*>& out) const;
   bool deliver(MessageId msg, const MessageArg& arg);
   void markPoseChanged();
   void updateWorldCache() const;
-  void refreshActiveInHierarchy(bool parentActive);
-
-  void collectChangedActivation(bool parentActive, std::vector<SceneObject*>& becameActive,
-                                std::vector<SceneObject*>& becameInactive);
+  void copyBasicsFrom(const SceneObject& from);  // tag, layer, own activation flag, local pose
 
   Engine* engine_;
   std::string name_;
@@ -208,9 +206,8 @@ private:
   int layer_ = 0;
   Storage storage_;
   bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
+  bool activeInHierarchy_ = false;
   bool destroyed_ = false;
-  bool everActive_ = false;  // components get onCreate on the first activation
   uint64_t seq_ = 0;
   detail::SlotTable::Handle slot_{};
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "platform/core/lifecycle.h"
 #include "platform/core/object.h"
 
 namespace platform {
@@ -408,7 +409,8 @@ bool Input::buttonUp(std::string_view name) const {
 
 namespace {
 // Calls `fn` on every component of `obj`, disabled ones included, skipping any that a
-// handler removed or destroyed on the way.
+// handler removed or destroyed on the way; one that handles pointer events and whose start
+// is due starts first.
 template <class Fn>
 void notifyAll(ObjectRef ref, Fn&& fn) {
   SceneObject* obj = ref.get();
@@ -418,7 +420,7 @@ void notifyAll(ObjectRef ref, Fn&& fn) {
     if (!c->isDestroyed()) list.emplace_back(c.get());
   for (ComponentHandle h : list) {
     Component* c = h.get();
-    if (c && !c->isDestroyed()) fn(*c);
+    if (c && startIfDue(*c, kNoticePointer)) fn(*c);
   }
 }
 }  // namespace

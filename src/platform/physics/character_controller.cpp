@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/lifecycle.h"
 #include "platform/physics/physics_core.h"
 
 namespace platform {
@@ -361,7 +362,7 @@ uint32_t CharacterController::move(Vec3 motion) {
     for (auto& c : o.components()) comps.push_back(ComponentHandle(c.get()));
     for (auto& h : comps) {
       if (!self || !t.proxy->live || t.proxy->id != t.id) break;
-      if (Component* c = h.get(); c && !c->isDestroyed()) c->onControllerHit(hit);
+      if (Component* c = h.get(); c && startIfDue(*c, kNoticeControllerHit)) c->onControllerHit(hit);
     }
   }
   return flags_;

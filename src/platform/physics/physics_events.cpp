@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/lifecycle.h"
 #include "platform/physics/physics_core.h"
 
 namespace platform::detail {
@@ -17,11 +18,12 @@ enum Phase { kEnter, kStay, kExit };
 bool alive(const ColliderProxy* p, uint32_t id) { return p && p->live && p->id == id; }
 
 // Calls `call` on every component of `o` as they are now, disabled ones included, while
-// `valid()` holds. Handlers may add, remove or destroy anything meanwhile: a component
-// destroyed or removed during the physics step is only marked, and freed at the end of the
-// frame, so the pointers taken here stay readable throughout.
+// `valid()` holds; one that handles `notice` and whose start is due starts first. Handlers may add, remove or
+// destroy anything meanwhile: a component destroyed or removed during the physics step is
+// only marked, and freed at the end of the frame, so the pointers taken here stay readable
+// throughout.
 template <class Valid, class Call>
-void forComponents(SceneObject& o, Valid&& valid, Call&& call) {
+void forComponents(SceneObject& o, uint32_t notice, Valid&& valid, Call&& call) {
   Component* small[16];
   std::vector<Component*> big;
   const size_t n = o.components().size();
@@ -33,7 +35,8 @@ void forComponents(SceneObject& o, Valid&& valid, Call&& call) {
   for (size_t i = 0; i < n; ++i) cs[i] = o.components()[i].get();
   for (size_t i = 0; i < n; ++i) {
     if (!valid()) return;
-    if (!cs[i]->isDestroyed()) call(*cs[i]);
+    if (!startIfDue(*cs[i], notice) || !valid()) continue;
+    call(*cs[i]);
   }
 }
 
@@ -266,10 +269,10 @@ void PhysicsCore::deliverTrigger(int phase, const ColliderPair& pr) {
     if (!live) return;
     live->announced = true;
   }
-  forComponents(pr.a->collider->object(), valid,
+  forComponents(pr.a->collider->object(), kNoticeVolume, valid,
                 [&](Component& c) { callTrigger(c, static_cast<Phase>(phase), *pr.b->collider); });
   if (!valid()) return;
-  forComponents(pr.b->collider->object(), valid,
+  forComponents(pr.b->collider->object(), kNoticeVolume, valid,
                 [&](Component& c) { callTrigger(c, static_cast<Phase>(phase), *pr.a->collider); });
 }
 
@@ -282,11 +285,11 @@ void PhysicsCore::deliverCollision(int phase, const Contact& ct) {
     live->announced = true;
   }
   Collision forA = viewOf(ct, true);
-  forComponents(ct.a->collider->object(), valid,
+  forComponents(ct.a->collider->object(), kNoticeContact, valid,
                 [&](Component& c) { callCollision(c, static_cast<Phase>(phase), forA); });
   if (!valid()) return;
   Collision forB = viewOf(ct, false);
-  forComponents(ct.b->collider->object(), valid,
+  forComponents(ct.b->collider->object(), kNoticeContact, valid,
                 [&](Component& c) { callCollision(c, static_cast<Phase>(phase), forB); });
 }
 
@@ -355,9 +358,10 @@ void PhysicsCore::exitTrigger(Collider& self, const Partner& pt) {
   auto valid = [&] { return alive(pt.proxy, pt.id); };
   if (!valid()) return;
   Collider* other = pt.proxy->collider;
-  forComponents(self.object(), valid, [&](Component& c) { c.onVolumeLeave(*other); });
+  forComponents(self.object(), kNoticeVolume, valid, [&](Component& c) { c.onVolumeLeave(*other); });
   if (!valid()) return;
-  forComponents(pt.proxy->collider->object(), valid, [&](Component& c) { c.onVolumeLeave(self); });
+  forComponents(pt.proxy->collider->object(), kNoticeVolume, valid,
+                [&](Component& c) { c.onVolumeLeave(self); });
 }
 
 void PhysicsCore::exitCollision(Collider& self, const Partner& pt) {
@@ -367,13 +371,15 @@ void PhysicsCore::exitCollision(Collider& self, const Partner& pt) {
   forSelf.collider = pt.proxy->collider;
   forSelf.rigidbody = bodyOf(*pt.proxy);
   forSelf.thisCollider = &self;
-  forComponents(self.object(), valid, [&](Component& c) { c.onContactEnd(forSelf); });
+  forComponents(self.object(), kNoticeContact, valid,
+                [&](Component& c) { c.onContactEnd(forSelf); });
   if (!valid()) return;
   Collision forOther;
   forOther.collider = &self;
   forOther.rigidbody = self.attachedBody();
   forOther.thisCollider = pt.proxy->collider;
-  forComponents(pt.proxy->collider->object(), valid, [&](Component& c) { c.onContactEnd(forOther); });
+  forComponents(pt.proxy->collider->object(), kNoticeContact, valid,
+                [&](Component& c) { c.onContactEnd(forOther); });
 }
 
 }  // namespace platform::detail

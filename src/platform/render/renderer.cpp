@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/lifecycle.h"
 #include "platform/core/object.h"
 #include "platform/device/device.h"
 #include "platform/render/particles.h"
@@ -38,7 +39,8 @@ std::vector<ComponentHandle> componentsWith(const SceneObject& o, uint32_t momen
   return out;
 }
 
-// Visibility notifications reach every component of the object, disabled ones included.
+// Visibility notifications reach every component of the object, disabled ones included; one
+// that handles them and whose start is due starts first.
 template <class Fn>
 void notifyObject(SceneObject& o, Fn&& fn) {
   std::vector<ComponentHandle> hs;
@@ -46,7 +48,7 @@ void notifyObject(SceneObject& o, Fn&& fn) {
     if (!c->isDestroyed()) hs.emplace_back(c.get());
   for (auto& h : hs)
     if (Component* c = h.get())
-      if (!c->isDestroyed()) fn(*c);
+      if (startIfDue(*c, kNoticeVisibility)) fn(*c);
 }
 
 template <class T>

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/scene/scene_store.h"
 #include "support/recorder.h"
+#include "support/validation.h"
 
 using namespace platform;
 using testing_support::journal;
@@ -12,7 +16,10 @@ namespace {
 
 struct LifecycleTest : ::testing::Test {
   Engine engine;
-  void SetUp() override { journal().clear(); }
+  void SetUp() override {
+    testing_support::validateEveryFrame(engine);
+    journal().clear();
+  }
   Recorder* make(const char* name, SceneObject* parent = nullptr) {
     SceneObject* o = engine.createObject(name, parent);
     return o->addComponent<Recorder>();
@@ -169,6 +176,66 @@ TEST_F(LifecycleTest, SpawnCopiesTreeRemapsInternalReferencesAndNamesClone) {
   EXPECT_EQ(journal(),
             (std::vector<std::string>{"Bullet(Clone):create", "Bullet(Clone):enable", "Trail:create", "Trail:enable"}));
   EXPECT_EQ(engine.find("Bullet"), nullptr);  // the template is not in the scene
+}
+
+// A component whose moments run a test's hooks, for handlers that turn back on their own
+// object or component.
+class Hooked : public Component {
+public:
+  static constexpr const char* kTypeName = "TestHooked";
+  static void reflect(TypeBuilder<Hooked>&) {}
+  // Runs inside the next onCreate of any Hooked, which comes inside addComponent.
+  static std::function<void(Hooked&)>& nextCreate() {
+    static std::function<void(Hooked&)> f;
+    return f;
+  }
+  std::function<void(Hooked&)> disabled;  // runs inside its next onDisable
+  void note(const char* what) { journal().push_back(std::string("H:") + what); }
+  void onCreate() override {
+    note("create");
+    if (auto f = std::exchange(nextCreate(), nullptr)) f(*this);
+  }
+  void onEnable() override { note("enable"); }
+  void onDisable() override {
+    note("disable");
+    if (auto f = std::exchange(disabled, nullptr)) f(*this);
+  }
+  void onDestroy() override { note("destroy"); }
+};
+
+TEST_F(LifecycleTest, HandlersThatTurnBackOnTheirOwnObjectMeetEachMomentOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(Hooked&)> onCreate, onDisable;
+    std::function<void(Hooked&)> act;
+    std::vector<std::string> journal;
+  };
+  const Case cases[] = {
+      {"switched off and on again inside its onCreate: one onEnable",
+       [](Hooked& h) {
+         h.setEnabled(false);
+         h.setEnabled(true);
+       },
+       nullptr, [](Hooked&) {}, {"H:create", "H:enable"}},
+      {"its object switched on again from its onDisable: the later sibling is left enabled", nullptr,
+       [](Hooked& h) { h.object().setActive(true); }, [](Hooked& h) { h.object().setActive(false); },
+       {"H:create", "H:enable", "O:create", "O:enable", "H:disable", "H:enable"}},
+      {"removed again from its own onDisable: one onDestroy", nullptr,
+       [](Hooked& h) { h.object().removeComponentNow(&h); }, [](Hooked& h) { h.object().removeComponentNow(&h); },
+       {"H:create", "H:enable", "O:create", "O:enable", "H:disable", "H:destroy"}},
+  };
+  for (const Case& c : cases) {
+    journal().clear();
+    SceneObject* o = engine.createObject("O");
+    Hooked::nextCreate() = c.onCreate;
+    Hooked* h = o->addComponent<Hooked>();
+    h->disabled = c.onDisable;
+    if (!c.onCreate) o->addComponent<Recorder>();
+    c.act(*h);
+    EXPECT_EQ(journal(), c.journal) << c.what;
+    engine.runFrame(1.0f / 60);  // and the fixture validates the flags after it
+    engine.destroyNow(o);
+  }
 }
 
 TEST_F(LifecycleTest, TransformHierarchyAndAxes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/recorder.h"
+#include "support/validation.h"
 
 using namespace platform;
 using testing_support::journal;
@@ -27,7 +28,10 @@ COGMARCH_REGISTER(Taker)
 
 struct MessageTest : ::testing::Test {
   Engine engine;
-  void SetUp() override { journal().clear(); }
+  void SetUp() override {
+    testing_support::validateEveryFrame(engine);
+    journal().clear();
+  }
 };
 
 TEST_F(MessageTest, ReachesEveryComponentThatDeclaresItDisabledOnesIncluded) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/routine_scheduler.h"
 #include "support/recorder.h"
+#include "support/validation.h"
 
 using namespace platform;
 
@@ -67,6 +68,7 @@ struct RoutineTest : ::testing::Test {
   Engine engine;
   Host* host = nullptr;
   void SetUp() override {
+    testing_support::validateEveryFrame(engine);
     trace.clear();
     host = engine.createObject("H")->addComponent<Host>();
   }

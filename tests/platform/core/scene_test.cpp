@@ -7,6 +7,7 @@
 #include "platform/scene/scene_store.h"
 #include "platform/scene/snapshot.h"
 #include "support/recorder.h"
+#include "support/validation.h"
 
 using namespace platform;
 using testing_support::journal;
@@ -70,6 +71,7 @@ struct SceneTest : ::testing::Test {
     EngineConfig cfg;
     cfg.contentDir = dir.string();
     engine = std::make_unique<Engine>(cfg);
+    testing_support::validateEveryFrame(*engine);
   }
 };
 

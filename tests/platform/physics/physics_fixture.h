@@ -10,6 +10,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
+#include "support/validation.h"
 
 namespace physics_test {
 
@@ -67,6 +68,7 @@ struct PhysicsTest : ::testing::Test {
   PhysicsWorld* world = nullptr;
 
   void SetUp() override {
+    testing_support::validateEveryFrame(engine);
     journal().clear();
     installPhysics(engine);
     world = engine.module<PhysicsWorld>();
