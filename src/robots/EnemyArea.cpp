@@ -13,6 +13,8 @@ void EnemyArea::onVolumeEnter(platform::Collider& other) {
 }
 
 void EnemyArea::onVolumeLeave(platform::Collider& other) {
+  // An area that is itself going away (the level closing) has nothing left to put to sleep.
+  if (!object().activeInHierarchy()) return;
   if (other.object().compareTag("Player")) startRoutine(activateAffected(false), "ActivateAffected");
 }
 

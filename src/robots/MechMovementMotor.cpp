@@ -14,6 +14,9 @@ void MechMovementMotor::reflect(platform::TypeBuilder<MechMovementMotor>& t) {
   t.field("head", &MechMovementMotor::head);
   t.state("facingInRightDirection", &MechMovementMotor::facingInRightDirection);
   t.state("headRotation", &MechMovementMotor::headRotation);
+  t.state("headPose", &MechMovementMotor::headPose);
+  t.state("headWritten", &MechMovementMotor::headWritten);
+  t.state("headAimed", &MechMovementMotor::headAimed);
 }
 
 void MechMovementMotor::everyPhysicsStep() {
@@ -27,12 +30,15 @@ void MechMovementMotor::everyPhysicsStep() {
   Vec3 targetSpin = platform::kUp * glm::clamp(glm::radians(turn), -cap, cap);
   rb->setAngularVelocity(platform::moveTowards(rb->angularVelocity(), targetSpin, dt * cap * 3));
 
-  float a = platform::angleBetween(forward, movementDirection);
-  if (a > 25) facingInRightDirection = false;
-  else if (a < 5) facingInRightDirection = true;
+  if (moving) {
+    float a = platform::angleBetween(forward, movementDirection);
+    if (a > 25) facingInRightDirection = false;
+    else if (a < 5) facingInRightDirection = true;
+  }
 
+  // Told to stand, it stands: no wish has no direction to be facing.
   Vec3 vertical(0, rb->velocity().y, 0);
-  Vec3 target = facingInRightDirection ? forward * walkingSpeed + vertical : vertical;
+  Vec3 target = moving && facingInRightDirection ? forward * walkingSpeed + vertical : vertical;
   rb->setVelocity(platform::moveTowards(rb->velocity(), target, dt * walkingSpeed * 3));
 }
 
@@ -41,11 +47,14 @@ void MechMovementMotor::afterFrame() {
   if (!h || facingDirection == Vec3(0.0f)) return;
   headRotation = platform::rotateTowards(headRotation, platform::lookRotation(facingDirection, platform::kUp),
                                          aimingSpeed * engine().time().deltaTime);
-  platform::Quat posed = h->rotation();
-  if (headAimed && platform::angleBetween(posed, headWritten) < 1e-3f) posed = headPose;
-  headPose = posed;
-  h->setRotation(headRotation * glm::inverse(object().rotation()) * posed);
-  headWritten = h->rotation();
+  const platform::Quat bodyRotation = object().rotation();
+  // The head's pose relative to the body, as this frame's animation left it; one that no clip
+  // posed still holds last frame's aim, and keeps the pose it had before.
+  platform::Quat posedLocal = glm::inverse(bodyRotation) * h->rotation();
+  if (headAimed && platform::angleBetween(posedLocal, headWritten) < 1e-3f) posedLocal = headPose;
+  headPose = posedLocal;
+  h->setRotation(headRotation * glm::inverse(bodyRotation) * (bodyRotation * posedLocal));
+  headWritten = glm::inverse(bodyRotation) * h->rotation();
   headAimed = true;
 }
 

@@ -26,9 +26,10 @@ public:
 private:
   bool facingInRightDirection = false;
   platform::Quat headRotation{1, 0, 0, 0};
-  // The head's pose before the last aim and the rotation the aim wrote: a head that no
-  // clip poses still holds the written rotation next frame, and aiming from that again
-  // would add the turn up frame after frame.
+  // The head's pose relative to the body before the last aim, and what the aim wrote (also
+  // relative to the body):
+  // a head that no clip poses still holds the written rotation next frame, and aiming from
+  // that again would add the turn up frame after frame.
   platform::Quat headPose{1, 0, 0, 0};
   platform::Quat headWritten{1, 0, 0, 0};
   bool headAimed = false;

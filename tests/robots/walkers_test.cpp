@@ -223,6 +223,50 @@ TEST_F(Walkers, AMechFarOffItsWayStopsAndTurnsBeforeWalking) {
   seconds(12);  // the turn slows as the error shrinks
   EXPECT_TRUE(motor->facingRight());
   EXPECT_GT(rb->velocity().x, 2.5f) << "then walks";
+  motor->movementDirection = Vec3(0.0f);
+  seconds(2);
+  EXPECT_LT(glm::length(rb->velocity()), 0.01f) << "told to stand, it stands";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Walkers, AMechStandingOnTheGroundFinishesItsTurn) {
+  engine.module<PhysicsWorld>()->setGravity({0, -9.81f, 0});
+  SceneObject* ground = engine.createObject("Ground");
+  ground->setPosition({0, -0.5f, 10});
+  auto slick = std::make_shared<PhysicMaterial>();
+  slick->friction = 0;
+  ground->addComponent<BoxCollider>()->setSize({40, 1, 40});
+  ground->getComponent<BoxCollider>()->setSharedMaterial(slick);
+  SceneObject* body = engine.createObject("EnemyMech");
+  body->setPosition({0, 1.1f, 10});
+  body->setEulerAngles({0, 101, 0});
+  body->addComponent<BoxCollider>()->setSize({1.4f, 2.2f, 1.2f});
+  body->getComponent<BoxCollider>()->setSharedMaterial(slick);
+  body->addComponent<RigidBody>()->setMass(5);
+  auto* motor = body->addComponent<MechMovementMotor>();
+  motor->movementDirection = {1, 0, 0};
+  seconds(8);
+  EXPECT_LT(std::abs(platform::deltaAngle(body->eulerAngles().y, 90)), 5.0f);
+  EXPECT_TRUE(motor->facingRight());
+}
+
+TEST_F(Walkers, AnUnanimatedHeadAimsWhereTheMechFacesWithoutDrifting) {
+  SceneObject* body = engine.createObject("EnemyMech");
+  body->setPosition({0, 1, 10});
+  body->addComponent<RigidBody>()->setUseGravity(false);
+  SceneObject* head = engine.createObject("Head", body);
+  auto* motor = addConfigured<MechMovementMotor>(body, [&](MechMovementMotor& m) { m.head = head; });
+  motor->facingDirection = {1, 0, 0};
+  motor->movementDirection = {0, 0, 1};
+  for (int i = 0; i < 150; ++i) {
+    body->setEulerAngles({0, float(i), 0});  // the body turns beneath it
+    frame();
+  }
+  EXPECT_NEAR(glm::dot(head->forward(), Vec3(1, 0, 0)), 1.0f, 1e-3f);
+  EXPECT_NEAR(head->up().y, 1.0f, 1e-3f) << "level";
 }
 
 }  // namespace
