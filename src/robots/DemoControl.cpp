@@ -20,6 +20,7 @@ void DemoControl::reflect(platform::TypeBuilder<DemoControl>& t) {
   t.state("fullScreenAvailable", &DemoControl::fullScreenAvailable);
   t.state("quitEnabled", &DemoControl::quitEnabled);
   t.state("directKeyQuit", &DemoControl::directKeyQuit);
+  t.state("appliedVolume", &DemoControl::appliedVolume);
   t.message("FlipFullscreen", &DemoControl::FlipFullscreen);
   t.message("FlipMute", &DemoControl::FlipMute);
   t.message("FlipPause", &DemoControl::FlipPause);
@@ -31,10 +32,15 @@ bool DemoControl::AudioEnabled() const { return engine().prefs().getInt(kAudioKe
 
 void DemoControl::setAudioEnabled(bool on) {
   engine().prefs().setInt(kAudioKey, on ? 1 : 0);
-  platform::Audio::setListenerVolume(on ? 1.0f : 0.0f);
+  applyVolume(on);
 }
 
-void DemoControl::UpdateAudio() { platform::Audio::setListenerVolume(AudioEnabled() ? 1.0f : 0.0f); }
+void DemoControl::UpdateAudio() { applyVolume(AudioEnabled()); }
+
+void DemoControl::applyVolume(bool on) {
+  appliedVolume = on ? 1.0f : 0.0f;
+  platform::Audio::setListenerVolume(appliedVolume);
+}
 
 void DemoControl::start() {
   UpdateAudio();

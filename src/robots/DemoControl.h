@@ -41,11 +41,13 @@ public:
 
 private:
   void quit();
+  void applyVolume(bool on);
   bool menuButton(const std::shared_ptr<platform::Texture>& picture);
 
   bool fullScreenAvailable = false;
   bool quitEnabled = true;
   bool directKeyQuit = true;
+  float appliedVolume = 1;  // the global volume this menu set last (the store decides each time)
 };
 
 }  // namespace game
