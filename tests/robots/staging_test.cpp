@@ -234,7 +234,7 @@ TEST_F(LevelExit, TheExitStopsThePlayerFadesTheSoundWhitesOutAndLoadsTheClosingS
 
 TEST_F(LevelExit, ABodyWithAnotherTagDoesNothing) {
   SceneObject* p = player({0, 0, 10});
-  p->setTag("Untagged");
+  p->setTag("Crate");
   seconds(5);
   EXPECT_EQ(Audio::listenerVolume(), 1.0f);
   EXPECT_TRUE(SignalCounter::whiteOuts.empty());
