@@ -176,6 +176,42 @@ TEST_F(Screens, TheMenuOffersWhatThePlatformAllows) {
   }
 }
 
+TEST_F(Screens, TheScoreScreensRestartButtonLeavesForTheFirstScene) {
+  buildOrder({"First", "Level"});
+  engine.scenes().load("Level");
+  frame();
+  auto restart = Texture2D::solid(Color(0.7f));
+  make<GameOverGUI>("Score", [&](GameOverGUI& g) {
+    g.delay = 0;
+    g.fadeSpeed = 10;
+    g.restartButton = restart;
+  });
+  frames(20);
+  Vec2 at = drawnTexture(restart);
+  ASSERT_GT(at.x, 0);
+  EXPECT_NEAR(at.x, 640, 0.5f) << "centred";
+  const double u = engine.time().unscaledTime;
+  script(R"({"t": )" + std::to_string(u + 0.1) + R"(, "action": "click", "at": {"gui": [)" + std::to_string(at.x) + ", " +
+         std::to_string(at.y) + "]}}");
+  for (int i = 0; i < 30 && engine.scenes().currentName() != "First"; ++i) frame();
+  EXPECT_EQ(engine.scenes().currentName(), "First");
+}
+
+TEST_F(Screens, OnPhonesTheBackKeyQuitsAndTheMenuKeyPauses) {
+  engine.module<Device>()->setPlatform(DevicePlatform::AndroidPhone);
+  make<DemoControl>("Menu", [](DemoControl&) {});
+  frame();
+  const double u = engine.time().unscaledTime;
+  script(R"({"t": )" + std::to_string(u + 0.05) + R"(, "action": "hold", "key": "menu", "duration": 0.1})");
+  for (int i = 0; i < 10; ++i) engine.runFrame(0.02f);
+  EXPECT_EQ(engine.time().timeScale, 0.0f);
+  EXPECT_FALSE(engine.quitRequested() || engine.module<Device>()->quitNotified());
+  const double v = engine.time().unscaledTime;
+  script(R"({"t": )" + std::to_string(v + 0.05) + R"(, "action": "hold", "key": "escape", "duration": 0.1})");
+  for (int i = 0; i < 10; ++i) engine.runFrame(0.02f);
+  EXPECT_TRUE(engine.quitRequested());
+}
+
 TEST_F(Screens, RestartUnpausesDropsThePauseMenuAndLoadsTheFirstScene) {
   buildOrder({"First", "Level"});
   engine.scenes().load("Level");

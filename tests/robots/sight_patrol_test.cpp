@@ -154,6 +154,19 @@ TEST_F(SightPatrol, TheRouteTellsItsRegisteredPatrollersWhenTheyLeaveItsArea) {
   EXPECT_FALSE(bot.ai->spotted()) << "it walked out of the area";
 }
 
+TEST_F(SightPatrol, TheAttackersWeaponIsOnExactlyWhileItIs) {
+  PatrolRoute* r = route({{0, 0, 0}}, false);
+  Robot bot = robot({0, 1, 12.5f}, r);
+  SceneObject* gun = engine.createObject("Gun", bot.body);
+  auto* weapon = gun->addComponent<PatrolPoint>();  // any component will do
+  bot.attack->weaponBehaviour = weapon;
+  weapon->setEnabled(false);  // as the patrolling robot carries it
+  bot.ai->OnSpotted();
+  EXPECT_TRUE(weapon->enabled());
+  bot.ai->OnLostTrack();
+  EXPECT_FALSE(weapon->enabled());
+}
+
 TEST_F(SightPatrol, InFrontOfThePlayerTheAttackerChangesSideAtMostEveryPointEightSeconds) {
   PatrolRoute* r = route({{0, 0, 0}}, false);
   Robot bot = robot({0, 1, 12.5f}, r);

@@ -152,6 +152,24 @@ TEST_F(Staging, AnEnemyAreaWakesItsRobotsOneAFrameWhileThePlayerIsInside) {
   EXPECT_FALSE(child->activeSelf());
 }
 
+TEST_F(Staging, AnAreaSwitchedOffWithThePlayerInsideLeavesItsRobotsAlone) {
+  SceneObject* area = engine.createObject("Area");
+  auto* box = area->addComponent<BoxCollider>();
+  box->setSize({10, 10, 10});
+  box->setTrigger(true);
+  SceneObject* robotInside = engine.createObject("Robot", area);
+  area->addComponent<EnemyArea>();
+  SceneObject* p = player({0, 0, 50});
+  frames(2);
+  p->setPosition({0, 0, 0});
+  frames(3);
+  ASSERT_TRUE(robotInside->activeSelf());
+  area->setActive(false);  // the level closing around the player
+  frames(2);
+  EXPECT_TRUE(robotInside->activeSelf());
+  for (auto& l : log.lines()) EXPECT_NE(l.level, LogLevel::Error) << l.text;
+}
+
 TEST_F(Staging, TheRadiusGuardSwapsPlacesAndGrowsItsSphereOnceOn) {
   SceneObject* guardedObject = engine.createObject("Turret");
   guardedObject->setPosition({0, 0, 0});
