@@ -9,30 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/run_game.h"
+#include "dump_queries.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-std::vector<const Json*> objectsNamed(const Json& dump, const std::string& name) {
-  std::vector<const Json*> out;
-  for (auto& o : dump["objects"])
-    if (o.value("name", "") == name) out.push_back(&o);
-  return out;
-}
-const Json* findObject(const Json& dump, const std::string& name) {
-  auto all = objectsNamed(dump, name);
-  return all.empty() ? nullptr : all[0];
-}
-const Json* findComponent(const Json* object, const std::string& type) {
-  if (object)
-    for (auto& c : (*object)["components"])
-      if (c.value("type", "") == type) return &c;
-  return nullptr;
-}
-float coord(const Json* object, int axis) { return (*object)["position"][axis].get<float>(); }
+using namespace dump_queries;
 
 struct RobotYard : ::testing::Test {
   static inline testing_support::GameRun run;
@@ -51,14 +35,8 @@ struct RobotYard : ::testing::Test {
     }
     fs::remove_all(out);
   }
-  // Times of the signal deliveries from `sender` to `receiver` with `action`.
   static std::vector<double> signals(const std::string& sender, const std::string& receiver, const std::string& action) {
-    std::vector<double> out;
-    for (auto& e : run.events)
-      if (e.value("kind", "") == "signal" && e.value("sender", "") == sender && e.value("receiver", "") == receiver &&
-          e.value("action", "") == action)
-        out.push_back(e.value("time", 0.0));
-    return out;
+    return dump_queries::signals(run, sender, receiver, action);
   }
   static const Json& score(const Json& dump) { return (*findComponent(findObject(dump, "Level"), "GameScore"))["state"]; }
   static const Json& checkpoint(const Json& dump) {

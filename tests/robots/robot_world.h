@@ -3,8 +3,14 @@
 // Spawner with caches, and frames of the physics step's length.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/physics/physics.h"
@@ -57,6 +63,45 @@ struct RobotWorld : ::testing::Test {
       }
     });
   }
+  // The player of the enemy tests: tagged, a sphere, a kinematic body and plenty of health,
+  // in a world without gravity.
+  template <class HealthType>
+  platform::SceneObject* targetPlayer(HealthType*& health, platform::Vec3 at = {0, 1, 0}) {
+    engine.module<platform::PhysicsWorld>()->setGravity(platform::Vec3(0.0f));
+    platform::SceneObject* p = engine.createObject("Player");
+    p->setTag("Player");
+    p->setPosition(at);
+    p->addComponent<platform::SphereCollider>()->setRadius(0.5f);
+    p->addComponent<platform::RigidBody>()->setKinematic(true);
+    health = addConfigured<HealthType>(p, [](HealthType& h) { h.health = h.maxHealth = 1000; });
+    return p;
+  }
+
+  // A build order of empty scenes with these names, for components that load scenes.
+  void buildOrder(const std::vector<std::string>& names) {
+    namespace fs = std::filesystem;
+    std::string folder = "cogmarch-robots-";
+    folder += std::to_string(::getpid());
+    contentDir = fs::temp_directory_path() / folder;
+    fs::remove_all(contentDir);
+    fs::create_directories(contentDir / "scenes");
+    nlohmann::json project;
+    project["scenes"] = nlohmann::json::array();
+    for (size_t i = 0; i < names.size(); ++i) {
+      std::string file = "s";
+      file += std::to_string(i);
+      file += ".json";
+      std::ofstream(contentDir / "scenes" / file) << R"({"objects": []})";
+      project["scenes"].push_back({{"name", names[i]}, {"file", file}});
+    }
+    std::ofstream(contentDir / "project.json") << project.dump();
+    ASSERT_TRUE(engine.scenes().loadProject(contentDir.string()));
+  }
+  void TearDown() override {
+    if (!contentDir.empty()) std::filesystem::remove_all(contentDir);
+  }
+  std::filesystem::path contentDir;
+
   int warnings(const std::string& text) const {
     int n = 0;
     for (auto& l : log.lines())

@@ -1,0 +1,3 @@
+#include "robots/PatrolPoint.h"
+
+COGMARCH_REGISTER(game::PatrolPoint)
