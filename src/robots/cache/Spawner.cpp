@@ -61,6 +61,7 @@ SceneObject* ObjectCache::GetNextObjectInCache() {
 
 void Spawner::reflect(platform::TypeBuilder<Spawner>& t) {
   t.field("caches", &Spawner::caches);
+  t.shared("spawner", &Spawner::spawner);
   t.single();
 }
 

@@ -82,9 +82,8 @@ struct NoticeWorld {
     installPhysics(engine);
     installRenderer(engine);
     SceneObject* cam = engine.createObject("Camera");
-    cam->setTag(kMainCameraTag);
     cam->setPosition({0, 0, -10});
-    cam->addComponent<Camera>();
+    cam->addComponent<Camera>()->isMain = true;
     SceneObject* floor = engine.createObject("Floor");
     floor->setPosition({0, -5.5f, 0});  // top at y = -5
     floor->addComponent<BoxCollider>()->setSize({40, 1, 40});
