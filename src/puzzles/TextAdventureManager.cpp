@@ -1,6 +1,7 @@
 #include "puzzles/TextAdventureManager.h"
 
 #include "atmosphere/MoodBox.h"
+#include "atmosphere/MoodBoxManager.h"
 #include "platform/core/object.h"
 #include "platform/device/device.h"
 #include "platform/input/input.h"

@@ -4,7 +4,7 @@
 #include "platform/animation/animation.h"
 #include "puzzles/TerminalHack.h"
 #include "robots/Health.h"
-#include "tests/puzzles/door_artefact_fixture.h"
+#include "puzzles/door_artefact_fixture.h"
 
 namespace {
 

@@ -2,11 +2,12 @@
 // into each box and the player's movement switched off while it runs.
 
 #include "atmosphere/MoodBox.h"
+#include "atmosphere/MoodBoxManager.h"
 #include "platform/packages/character_motor.h"
 #include "platform/render/camera.h"
 #include "platform/render/text.h"
 #include "puzzles/TextAdventureManager.h"
-#include "tests/puzzles/lock_puzzle_world.h"
+#include "puzzles/lock_puzzle_world.h"
 
 namespace {
 
