@@ -34,6 +34,7 @@ void TerminalHack::start() {
 }
 
 void TerminalHack::OnHacking() {
+  if (!health) return;  // nothing to drain, nothing to show
   setEnabled(true);
   UpdateHackingProgress();
 }

@@ -53,10 +53,10 @@ void TextAdventureManager::start() {
   if (!player) player = engine().findWithTag("Player");
   const ScreenText* own = screenText();
   const int adventureLayer = engine().layers().fromName("Adventure");
-  auto marker = [&](const char* name, const char* text, TextAnchor anchor, float x) {
+  auto marker = [&](const std::string& name, char text, TextAnchor anchor, float x) {
     SceneObject* o = engine().createObject(name);
     auto* t = o->addComponent<ScreenText>();
-    t->text = text;
+    t->text.assign(1, text);
     if (own) {
       t->font = own->font;
       t->material = own->material;
@@ -66,8 +66,8 @@ void TextAdventureManager::start() {
     o->setPosition({x, 0.1f, 0.0f});
     return ObjectRef(o);
   };
-  leftArrow = marker("Left Arrow", "<", TextAnchor::UpperLeft, 0.01f);
-  rightArrow = marker("Right Arrow", ">", TextAnchor::UpperRight, 0.99f);
+  leftArrow = marker("Left Arrow", '<', TextAnchor::UpperLeft, 0.01f);
+  rightArrow = marker("Right Arrow", '>', TextAnchor::UpperRight, 0.99f);
 }
 
 void TextAdventureManager::onEnable() {
@@ -89,7 +89,11 @@ void TextAdventureManager::onDisable() {
 void TextAdventureManager::everyFrame() {
   const std::string* text = currentText();
   const int length = text ? int(text->size()) : 0;
-  if (ScreenText* t = screenText()) t->text = std::string(kHeader) + (text ? text->substr(0, size_t(textAnimation)) : "");
+  if (ScreenText* t = screenText()) {
+    // Appended in place: GCC 12 warns falsely about overlap on a concatenation here.
+    t->text.assign(kHeader);
+    if (text) t->text.append(*text, 0, size_t(textAnimation));
+  }
   if (textAnimation < length) {
     timer -= engine().time().deltaTime;
     if (timer <= 0) {

@@ -62,7 +62,7 @@ TEST_F(TerminalTest, DrainingGoesOnWhileOffButTheClipStaysFrozen) {
 }
 
 TEST_F(TerminalTest, OnlyThePlayerHacks) {
-  player->setTag("Untagged");
+  player->setTag("Crate");
   player->setPosition({0, 0, 0});
   runUntil(now() + 1.0);
   EXPECT_EQ(health->health, 10.0f);

@@ -136,6 +136,7 @@ TEST_F(TextAdventureTest, EnteringBeamsPlayerAndCameraAndStopsTheMovementUntilLe
 }
 
 TEST_F(TextAdventureTest, StartMakesTheArrowsOnTheAdventureLayer) {
+  manager->setEnabled(true);
   frame();
   struct Case {
     const char* name;
