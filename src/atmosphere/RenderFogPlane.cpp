@@ -22,11 +22,9 @@ void RenderFogPlane::reflect(TypeBuilder<RenderFogPlane>& t) {
 }
 
 Mat4 RenderFogPlane::frustumCornersMatrix() const {
-  // Rows of the matrix are the rays; GLM stores columns.
-  Mat4 m(1.0f);
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 4; ++col) m[col][row] = frustumCorners_[size_t(row)][col];
-  return m;
+  std::array<Vec4, 4> rows;
+  for (size_t i = 0; i < 4; ++i) rows[i] = frustumCorners_[i];
+  return cornerRowsMatrix(rows);
 }
 
 void RenderFogPlane::onEnable() {
@@ -61,17 +59,14 @@ void RenderFogPlane::everyFrame() {
   const float h = std::tan(glm::radians(CAMERA_FOV * 0.5f));
   const Vec3 toRight = eye.right() * CAMERA_NEAR * h * CAMERA_ASPECT_RATIO;
   const Vec3 toTop = eye.up() * CAMERA_NEAR * h;
-  const Vec3 base = eye.forward() * CAMERA_NEAR;
-  const Vec3 topLeft = base - toRight + toTop;
-  const float scale = glm::length(topLeft) * CAMERA_FAR / CAMERA_NEAR;
 
   Vec3 p = object().localPosition();
   object().setLocalPosition({p.x, p.y, CAMERA_NEAR + 0.0001f});
   object().setLocalScale({glm::length(toRight * 0.5f), 1.0f, glm::length(toTop * 0.5f)});
   object().setLocalEulerAngles({270.0f, 0.0f, 0.0f});
 
-  const Vec3 rays[4] = {topLeft, base + toRight + toTop, base + toRight - toTop, base - toRight - toTop};
-  for (int i = 0; i < 4; ++i) frustumCorners_[size_t(i)] = Vec4(glm::normalize(rays[i]) * scale, 0.0f);
+  const auto rays = frustumCornerRays(*cam);
+  frustumCorners_.assign(rays.begin(), rays.end());
   material->setMatrix("_FrustumCornersWS", frustumCornersMatrix());
   material->setVector("_CameraWS", Vec4(eye.position(), 1.0f));
 }

@@ -418,6 +418,18 @@ void addEffectShaders(Engine& e, const ShaderProperty& mainTex) {
              {"_Parameter", K::Vector, Vec4(0.0f, 0.0f, 0.0f, 0.5f)}},
             "Hidden");
   Shader::find(e, "Hidden/MobileBloom")->setPassCount(6);
+  addShader(e, "Hidden/HeightDepthOfField", DrawPass::Overlay,
+            {mainTex, {"_FrustumCornersWS", K::Matrix, Vec4(0.0f)}, {"_CameraWS", K::Vector, Vec4(0.0f)},
+             {"_ObjectFocusParameter", K::Vector, Vec4(0.0f)}, {"_InvRenderTargetSize", K::Vector, Vec4(0.0f)},
+             {"_ForegroundBlurExtrude", K::Float, Vec4(1.055f, 0, 0, 0)}, {"_TapLowBackground", K::Texture, Vec4(0.0f)},
+             {"_TapLowForeground", K::Texture, Vec4(0.0f)}, {"_TapMedium", K::Texture, Vec4(0.0f)}},
+            "Hidden");
+  Shader::find(e, "Hidden/HeightDepthOfField")->setPassCount(7);
+  addShader(e, "Hidden/BlurPassesForDOF", DrawPass::Overlay,
+            {mainTex, {"offsets", K::Vector, Vec4(0.0f)}, {"_TapLow", K::Texture, Vec4(0.0f)},
+             {"_TapMedium", K::Texture, Vec4(0.0f)}},
+            "Hidden");
+  Shader::find(e, "Hidden/BlurPassesForDOF")->setPassCount(3);
   addShader(e, "Hidden/HeightFog", DrawPass::Blended,
             {{"_FrustumCornersWS", K::Matrix, Vec4(0.0f)}, {"_CameraWS", K::Vector, Vec4(0.0f)},
              {"_Y", K::Float, Vec4(-10.0f, 0, 0, 0)}, {"_FogColor", K::Color, Vec4(0, 0, 0, 1)}},

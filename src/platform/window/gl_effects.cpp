@@ -159,6 +159,16 @@ bool GlFrameRenderer::drawEffect(const MaterialSnapshot& m, int pass, const std:
       }
     }
   }
+  if (!scene && sceneDepthTexture_) {
+    for (auto& [name, location] : program->uniforms) {
+      if (name == "_NearFar") glUniform2f(location, sceneNearFar_.x, sceneNearFar_.y);
+      else if (name == "_DepthTex") {
+        glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, sceneDepthTexture_);
+        glUniform1i(location, unit++);
+      }
+    }
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
@@ -177,10 +187,9 @@ bool GlFrameRenderer::drawEffect(const MaterialSnapshot& m, int pass, const std:
   return true;
 }
 
-bool GlFrameRenderer::drawFogPlane(const ScenePass& scene, const DrawRecord& rd) {
-  // The fog covers the camera's whole area, wherever the plane's own quad lies; its shader
-  // reads the depth drawn so far, copied out so it is not read while being a target.
-  const Target& t = scene.target;
+bool GlFrameRenderer::copySceneDepth(const Target& t, const Mat4& projection) {
+  // Read by the fog and the full-image passes that rebuild world positions; copied out so
+  // it is not read while being a target.
   if (!ensureTarget(sceneDepth_, t.w, t.h)) return false;
   if (!sceneDepthTexture_) glGenTextures(1, &sceneDepthTexture_);
   glBindTexture(GL_TEXTURE_2D, sceneDepthTexture_);
@@ -198,6 +207,14 @@ bool GlFrameRenderer::drawFogPlane(const ScenePass& scene, const DrawRecord& rd)
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneDepth_.fbo);
   glBlitFramebuffer(0, 0, t.w, t.h, 0, 0, t.w, t.h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  sceneNearFar_ = {projection[3][2] / (projection[2][2] - 1.0f), projection[3][2] / (projection[2][2] + 1.0f)};
+  return true;
+}
+
+bool GlFrameRenderer::drawFogPlane(const ScenePass& scene, const DrawRecord& rd) {
+  // The fog covers the camera's whole area, wherever the plane's own quad lies.
+  const Target& t = scene.target;
+  if (!copySceneDepth(t, scene.rec.projection)) return false;
   std::vector<Vertex> quad(4), tris;
   const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (int k = 0; k < 4; ++k) quad[k].position = Vec3(corners[k], 0.0f), quad[k].uv = corners[k];

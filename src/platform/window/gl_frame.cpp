@@ -159,7 +159,10 @@ void GlFrameRenderer::replay(const std::vector<ImageOp>& ops, const Target& targ
         glDisable(GL_SCISSOR_TEST);
         break;
       }
-      case ImageStep::Kind::Scene: drawScene(frames[s.sceneIndex], s.area, target); break;
+      case ImageStep::Kind::Scene:
+        drawScene(frames[s.sceneIndex], s.area, target);
+        copySceneDepth(target, frames[s.sceneIndex].projection);
+        break;
       case ImageStep::Kind::Blit: {
         // Effect passes are not run: the source is shown as it is.
         auto source = s.op->source.lock();

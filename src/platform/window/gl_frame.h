@@ -150,6 +150,7 @@ private:
   // Replays what an image held at one moment into a scratch image of this frame.
   unsigned snapshotImage(const std::vector<ImageOp>& ops, const Texture& image);
   bool drawFogPlane(const ScenePass& scene, const DrawRecord& rd);
+  bool copySceneDepth(const Target& target, const Mat4& projection);
   void destroyEffects();
 
   // ---- text (gl_text.cpp) ----
@@ -195,6 +196,7 @@ private:
   Target sceneDepth_;  // a copy of the scene's depth for the fog
   unsigned sceneDepthTexture_ = 0;
   std::pair<int, int> depthTextureSize_{0, 0};
+  Vec2 sceneNearFar_{0.3f, 1000.0f};  // of the scene whose depth sceneDepthTexture_ holds
 };
 
 }  // namespace platform::detail

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "atmosphere/ColoredNoise.h"
+#include "atmosphere/HeightDepthOfField.h"
+#include "atmosphere/ReflectionFx.h"
 #include "atmosphere/MobileBloom.h"
 #include "atmosphere/RenderFogPlane.h"
 #include "flow/QualityManager.h"
 #include "flow/ShaderDatabase.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene_store.h"
+#include "puzzles/TextAdventureManager.h"
 #include "platform/render/renderer.h"
 #include "quality_fx_standins.h"
 
@@ -79,7 +82,8 @@ TEST_F(QualityTest, EachStepSwitchesTheEffectsDepthModeLayersAndDetailCap) {
   manager->reflection = refl;
   manager->heightFog = fog;
   SceneObject* adventure = engine.createObject("TextAdventure");
-  Component* textAdventure = effectByName<NamedTextAdventure>(adventure);
+  adventure->addComponent<platform::ScreenText>();
+  Component* textAdventure = adventure->addComponent<game::TextAdventureManager>();
   auto* db = cam->addComponent<ShaderDatabase>();
   db->cookShadersOnMobiles = false;
   auto a = std::make_shared<Shader>("A");
@@ -175,8 +179,8 @@ TEST_F(QualityTest, WithoutTheAutomaticPickTheSceneStepApplies) {
 TEST_F(QualityTest, StartSwitchesOnTheFogObjectAndFillsEmptyEffectFieldsFromTheCamera) {
   Component* bloom = cam->addComponent<game::MobileBloom>();
   Component* noise = cam->addComponent<game::ColoredNoise>();
-  Component* dof = effectByName<NamedDepthOfField>(cam);
-  Component* refl = effectByName<NamedReflection>(cam);
+  Component* dof = cam->addComponent<game::HeightDepthOfField>();
+  Component* refl = cam->addComponent<game::ReflectionFx>();
   SceneObject* fogPlane = engine.createObject("FogPlane", cam);
   Component* fog = fogPlane->addComponent<game::RenderFogPlane>();
   auto* db = cam->addComponent<ShaderDatabase>();

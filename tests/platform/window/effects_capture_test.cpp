@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "atmosphere/ColoredNoise.h"
+#include "atmosphere/HeightDepthOfField.h"
 #include "atmosphere/MobileBloom.h"
 #include "atmosphere/RenderFogPlane.h"
 #include "flow/QualityManager.h"
@@ -116,6 +117,23 @@ TEST_F(EffectPictures, FogColoursWhatLiesBelowItsHeightAndOffLeavesIt) {
   EXPECT_NEAR(at(fogged, 32, 24, 0), at(plain, 32, 24, 0), 3) << "the quad above it keeps its colour";
   fog->setEnabled(false);
   plane->getComponent<MeshRenderer>()->setEnabled(false);
+  EXPECT_EQ(differing(shot(), plain, 2), 0);
+}
+
+TEST_F(EffectPictures, DepthOfFieldBlursWhatLiesAwayFromTheFocusHeightAndKeepsWhatIsInIt) {
+  auto plain = shot();
+  auto* dof = cam->addComponent<game::HeightDepthOfField>();
+  auto sharp = shot();
+  EXPECT_EQ(logs.count(LogLevel::Warning), 0);
+  EXPECT_TRUE(dof->enabled());
+  EXPECT_NEAR(at(sharp, 32, 24), at(plain, 32, 24), 6) << "the quad at the camera's height stays sharp";
+  // The camera and its focus drop 5 m: the same quad, now high above the focus, blurs.
+  SceneObject* focus = engine.createObject("Focus");
+  focus->setPosition({0, -5, 2});
+  dof->objectFocus = focus;
+  auto blurred = shot();
+  EXPECT_GT(differing(blurred, plain, 12), 20) << "the quad's edges soften";
+  dof->setEnabled(false);
   EXPECT_EQ(differing(shot(), plain, 2), 0);
 }
 
