@@ -1,6 +1,7 @@
 #include "player/FlashlightMobile.h"
 
 #include "platform/gui/gui.h"
+#include "platform/input/input.h"
 
 namespace game {
 
@@ -9,9 +10,16 @@ void FlashlightMobile::reflect(platform::TypeBuilder<FlashlightMobile>& t) {
   t.field("flashlightSound", &FlashlightMobile::flashlightSound);
   t.field("audioEnter", &FlashlightMobile::audioEnter);
   t.field("flashlightBoolean", &FlashlightMobile::flashlightBoolean);
+  t.field("toggleKey", &FlashlightMobile::toggleKey);
+  t.field("padToggleKey", &FlashlightMobile::padToggleKey);
 }
 
 void FlashlightMobile::everyFrame() {
+  // Keys act on press, as the button does; a paused game ignores them.
+  platform::Input* input = engine().module<platform::Input>();
+  if (input && engine().time().timeScale != 0 &&
+      ((!toggleKey.empty() && input->keyDown(toggleKey)) || (!padToggleKey.empty() && input->keyDown(padToggleKey))))
+    switchLight();
   if (platform::SceneObject* light = flashlightLight.get()) light->setActive(flashlightBoolean);
 }
 

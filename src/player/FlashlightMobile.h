@@ -3,6 +3,7 @@
 // every frame forces the light object into the wanted state, whatever else switched it.
 
 #include <memory>
+#include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
@@ -18,6 +19,8 @@ public:
   std::shared_ptr<platform::AudioClip> flashlightSound;  // click on every switch, on and off
   platform::Ref<platform::AudioSource> audioEnter;       // plays the click
   bool flashlightBoolean = true;                          // the wanted state: true = on
+  std::string toggleKey;     // a key name that switches like the button ("" none)
+  std::string padToggleKey;  // the same from a game controller ("" none)
 
   void everyFrame() override;
   void onGuiPass() override;

@@ -29,6 +29,15 @@ public:
   float minimumY = -60;
   float maximumY = 60;
   float frameCounter = 20;   // the window holds frameCounter - 1 raw angles
+  // On: the turn per pixel and the vertical inversion come from the player's settings
+  // (settings_keys.h) instead of the sensitivities, and the game controller's right stick
+  // turns too, at padDegreesPerSecond at full tilt.
+  bool useLookSettings = false;
+  float padDegreesPerSecond = 150;
+
+  // The degrees per unit of "Mouse X" / "Mouse Y" this frame would use (after settings).
+  float effectiveSensitivityX() const;
+  float effectiveSensitivityY() const;
 
   // `angle` wrapped by the remainder of division by 360 (sign kept), then clamped.
   static float ClampAngle(float angle, float min, float max);

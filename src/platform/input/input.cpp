@@ -7,6 +7,7 @@
 
 #include "platform/core/lifecycle.h"
 #include "platform/core/object.h"
+#include "platform/device/device.h"
 
 namespace platform {
 
@@ -63,6 +64,10 @@ const std::vector<std::string>& keyNames() {
     // Appended rather than "f" + to_string(i): GCC 12 warns falsely (-Wrestrict) on the latter.
     for (int i = 1; i <= 12; ++i) n.push_back(std::string("f").append(std::to_string(i)));
     for (int i = 0; i < 3; ++i) n.push_back(std::string("mouse ").append(std::to_string(i)));
+    for (const char* s : {"pad a", "pad b", "pad x", "pad y", "pad back", "pad start", "pad left shoulder",
+                          "pad right shoulder", "pad left stick", "pad right stick", "pad up", "pad down", "pad left",
+                          "pad right", "pad left trigger", "pad right trigger"})
+      n.emplace_back(s);
     return n;
   }();
   return names;
@@ -135,6 +140,13 @@ void Input::sceneUnloading() {
   // scene however long the button or finger stays down.
   hovered_ = {};
   pressed_ = {};
+  setCursorLocked(false);
+}
+
+void Input::setCursorLocked(bool on) {
+  if (on == cursorLocked_) return;
+  cursorLocked_ = on;
+  ++cursorLockChanges_;
 }
 
 void Input::sample() {
@@ -204,6 +216,12 @@ void Input::sample() {
     if (frame_.pointerMotion) pointerDelta_ = *frame_.pointerMotion;
     else pointerDelta_ = s.hadMouse ? pos - s.lastMouse : Vec2(0.0f);
     s.lastMouse = pos;
+    // A captured cursor aims where the view looks: objects are pressed at the screen centre.
+    if (cursorLocked_) {
+      const Device* d = engine_.module<Device>();
+      pos = d ? Vec2(d->screenWidth(), d->screenHeight()) * 0.5f
+              : Vec2(engine_.config().screenWidth, engine_.config().screenHeight) * 0.5f;
+    }
     pointer_ = pos;
     pointerPresent_ = true;
     for (int b = 0; b < 3; ++b) {
@@ -257,6 +275,10 @@ void Input::sample() {
     int i = keyIndexOrWarn(k);
     if (i >= 0 && !(i >= mouseKey(0) && i <= mouseKey(2))) tapped[i] = true;
   }
+  // Triggers are analogue; as buttons they count from half way.
+  static const int leftTrigger = keyIndex("pad left trigger"), rightTrigger = keyIndex("pad right trigger");
+  if (frame_.padAxes[kPadLeftTrigger] > 0.5f) held[leftTrigger] = true;
+  if (frame_.padAxes[kPadRightTrigger] > 0.5f) held[rightTrigger] = true;
 
   // ---- edges ----
   // Physics-step code sees this frame's edges, and also the previous frame's when that frame
@@ -283,6 +305,11 @@ void Input::sample() {
     switch (b.source) {
       case InputBinding::Source::PointerX: raw = value = pointerDelta_.x * b.scale; break;
       case InputBinding::Source::PointerY: raw = value = pointerDelta_.y * b.scale; break;
+      case InputBinding::Source::Pad: {
+        float v = b.padAxis >= 0 && b.padAxis < 6 ? frame_.padAxes[static_cast<size_t>(b.padAxis)] : 0.0f;
+        raw = value = std::fabs(v) < b.deadZone ? 0.0f : v * b.scale;
+        break;
+      }
       case InputBinding::Source::Keys: {
         auto isHeld = [&](const std::string& k) {
           int i = k.empty() ? -1 : keyIndex(k);
@@ -440,11 +467,15 @@ void Input::sendPointerEvents() {
   // Button 0 only; on a touch screen it is the primary finger. Down comes before up when both
   // happen in one frame.
   const State& s = *state_;
-  if (s.down[mouseKey(0)]) {
+  // The use keys press what the view aims at, without firing the weapon.
+  static const int useKey = keyIndex("e"), padUseKey = keyIndex("pad x");
+  const bool down = s.down[mouseKey(0)] || s.down[useKey] || s.down[padUseKey];
+  const bool up = s.up[mouseKey(0)] || s.up[useKey] || s.up[padUseKey];
+  if (down) {
     pressed_ = hovered_;
     notifyAll(pressed_, [](Component& c) { c.onPointerDown(); });
   }
-  if (s.up[mouseKey(0)]) {
+  if (up) {
     ObjectRef was = pressed_;
     pressed_ = {};
     notifyAll(was, [](Component& c) { c.onPointerUp(); });

@@ -11,7 +11,8 @@
 // the nearest collider on the camera's culling mask, trigger volumes included (menu buttons
 // are often triggers). The collider's object hears onPointerEnter / Over / Exit / Down /
 // Up / Click on all its components, disabled ones included. Only the primary button (0,
-// or the primary finger on a touch screen) presses objects. A press ends with the scene it
+// or the primary finger on a touch screen) and the use keys ("e", "pad x") press objects;
+// while the cursor is locked the pointer sits at the screen centre, where the view aims. A press ends with the scene it
 // began in: the next scene's objects hear neither its release nor a click from it (a menu
 // button that loads on press would otherwise hand its release to whatever the new scene
 // has under the finger); they react from the next press on.
@@ -56,7 +57,14 @@ struct InputFrame {
   std::vector<std::string> keysHeld;     // key names (see keyNames())
   std::vector<std::string> keysTapped;   // pressed and released again between two samples
   std::vector<Finger> fingers;           // touching now; a finger that vanished has lifted
+  // The first game controller's sticks and triggers, levels like keysHeld (see PadAxis).
+  // Its buttons are keys named "pad ..." in keysHeld.
+  std::array<float, 6> padAxes{};
 };
+
+// The game controller's analogue axes, as indices into InputFrame::padAxes. Sticks are
+// -1..1 with y up (pushed away from the player is +1); triggers are 0..1.
+enum PadAxis { kPadLeftX = 0, kPadLeftY, kPadRightX, kPadRightY, kPadLeftTrigger, kPadRightTrigger };
 
 // Where input comes from: the scripted source behind `--input FILE`, the window later.
 class InputSource {
@@ -89,6 +97,7 @@ struct InputBinding {
     Keys,      // negative/positive keys, smoothed toward the target value
     PointerX,  // pointer (or primary finger) movement this frame, pixels times `scale`
     PointerY,
+    Pad,       // a game controller axis (`padAxis`), times `scale`; deadZone cuts stick drift
   };
   std::string name;             // "Horizontal", "Fire1"
   Source source = Source::Keys;
@@ -99,6 +108,7 @@ struct InputBinding {
   bool snap = true;        // reversing direction jumps to 0 first
   float scale = 0.1f;      // pointer rows: axis units per pixel
   float deadZone = 0.001f; // values closer to 0 read as 0
+  int padAxis = 0;         // Pad rows: a PadAxis
 };
 
 struct InputMap {
@@ -106,10 +116,12 @@ struct InputMap {
   // "Horizontal", "Vertical" (WASD and arrows), "Mouse X", "Mouse Y", "Fire1" (left button,
   // left ctrl), "Fire2" (right button, left alt), "Fire3" (middle button; not left shift,
   // which the player holds to run),
-  // "Jump" (space).
+  // "Jump" (space); from a game controller: "Horizontal"/"Vertical" (left stick), "Look X" /
+  // "Look Y" (right stick, -1..1), "Fire1" (right trigger), "Jump" (pad a).
   static InputMap defaults();
   // Rows from JSON: [{"name": "Fire1", "positive": "mouse 0", "altPositive": "left ctrl"}, ...]
-  // with "source": "keys" | "pointer x" | "pointer y" and the numeric fields above. Returns
+  // with "source": "keys" | "pointer x" | "pointer y" | "pad" and the numeric fields above
+  // ("padAxis": 0..5 for "pad"). Returns
   // false with `error` naming the row and field at the first problem.
   static bool fromJson(const nlohmann::json& rows, InputMap& out, std::string& error);
 };
@@ -118,7 +130,11 @@ struct InputMap {
 // "escape" (also a phone's Back button), "menu", "tab", "backspace", "delete", "insert",
 // "home", "end", "page up", "page down", "up", "down", "left", "right", "left shift",
 // "right shift", "left ctrl", "right ctrl", "left alt", "right alt", "f1".."f12", and
-// "mouse 0".."mouse 2" (the pointer buttons, for mapping rows).
+// "mouse 0".."mouse 2" (the pointer buttons, for mapping rows), and the game controller's
+// "pad a", "pad b", "pad x", "pad y", "pad back", "pad start", "pad left shoulder",
+// "pad right shoulder", "pad left stick", "pad right stick", "pad up", "pad down",
+// "pad left", "pad right", and "pad left trigger" / "pad right trigger" (held while that
+// trigger is pulled past half way).
 const std::vector<std::string>& keyNames();
 
 // ---- the module --------------------------------------------------------------------------
@@ -170,8 +186,15 @@ public:
   // ---- cursor (the window applies these) ----
   bool cursorVisible() const { return cursorVisible_; }
   void setCursorVisible(bool on) { cursorVisible_ = on; }
+  // A locked cursor is hidden and held in the window (relative mouse mode): the pointer
+  // then reports motion only. A lock lasts until released or until the scene unloads, so
+  // a menu never inherits a level's capture.
   bool cursorLocked() const { return cursorLocked_; }
-  void setCursorLocked(bool on) { cursorLocked_ = on; }
+  void setCursorLocked(bool on);
+  int cursorLockChanges() const { return cursorLockChanges_; }  // requests that changed it, this run
+
+  // ---- game controller ----
+  float padAxis(PadAxis a) const { return frame_.padAxes[a]; }  // raw, this frame
 
   // ---- pointer on objects ----
   // The object the pointer is over this frame, and the one the current press began on.
@@ -214,6 +237,7 @@ private:
   Vec2 pointerDelta_{0.0f};
   bool cursorVisible_ = true;
   bool cursorLocked_ = false;
+  int cursorLockChanges_ = 0;
 
   ObjectRef hovered_, pressed_;
   mutable std::unordered_set<std::string> warned_;
@@ -253,6 +277,12 @@ Input& installInput(Engine& engine);
 //    "fingers": [{"from": [100, 100], "to": [50, 50]}, {"from": [300, 300]}]}
 //   {"t": 7.0, "action": "swipe", "from": [200, 200], "to": [260, 200], "duration": 0.2,
 //    "stay": 3}                             a thumb pushed onto a stick and held there
+//   {"t": 8.0, "action": "hold", "key": "pad start"}                game controller button
+//   {"t": 8.0, "action": "stick", "stick": "left", "to": [0, 1], "duration": 2}
+//   {"t": 9.0, "action": "stick", "stick": "triggers", "to": [0, 1], "duration": 0.2}
+//
+// "stick" ("left", "right", or "triggers" with [left, right] in 0..1) holds the game
+// controller's stick at `to` for the length, then lets it spring back to the middle.
 //
 // "stay" (seconds, "swipe" and "touches") keeps the fingers down, still, at their end
 // points for that long after the move is over; without it they lift at once.
@@ -270,7 +300,7 @@ struct ScriptPoint {
 };
 
 struct InputAction {
-  enum class Kind { Tap, Click, Swipe, Drag, Hold, Move, Touches };
+  enum class Kind { Tap, Click, Swipe, Drag, Hold, Move, Touches, Stick };
   Kind kind = Kind::Tap;
   int line = 0;            // in the script, for messages
   double time = -1;        // start in seconds, or
@@ -289,6 +319,7 @@ struct InputAction {
     bool moves = false;
   };
   std::vector<FingerPath> fingers;  // touches
+  int stick = 0;                    // stick: 0 left, 1 right, 2 triggers; the value is to.value
 };
 
 // Parses one line; false with `error` ("line 3: ...") when it is not a valid action.

@@ -36,6 +36,15 @@ InputMap InputMap::defaults() {
     b.deadZone = 0.0f;
     return b;
   };
+  auto pad = [](std::string name, int axis) {
+    InputBinding b;
+    b.name = std::move(name);
+    b.source = S::Pad;
+    b.padAxis = axis;
+    b.scale = 1.0f;
+    b.deadZone = 0.15f;  // a resting stick seldom reads exactly 0
+    return b;
+  };
   InputMap m;
   m.bindings = {
       keys("Horizontal", "left", "right", "a", "d"),
@@ -46,6 +55,12 @@ InputMap InputMap::defaults() {
       button("Fire2", "mouse 1", "left alt"),
       button("Fire3", "mouse 2", ""),
       button("Jump", "space", ""),
+      pad("Horizontal", kPadLeftX),
+      pad("Vertical", kPadLeftY),
+      pad("Look X", kPadRightX),
+      pad("Look Y", kPadRightY),
+      button("Fire1", "pad right trigger", ""),
+      button("Jump", "pad a", ""),
   };
   return m;
 }
@@ -77,8 +92,9 @@ bool InputMap::fromJson(const nlohmann::json& rows, InputMap& out, std::string& 
         if (s == "keys") b.source = InputBinding::Source::Keys;
         else if (s == "pointer x") b.source = InputBinding::Source::PointerX;
         else if (s == "pointer y") b.source = InputBinding::Source::PointerY;
+        else if (s == "pad") b.source = InputBinding::Source::Pad;
         else {
-          error = where + ": \"source\" must be \"keys\", \"pointer x\" or \"pointer y\"";
+          error = where + ": \"source\" must be \"keys\", \"pointer x\", \"pointer y\" or \"pad\"";
           return false;
         }
       } else if (k == "negative" || k == "positive" || k == "altNegative" || k == "altPositive") {
@@ -95,6 +111,12 @@ bool InputMap::fromJson(const nlohmann::json& rows, InputMap& out, std::string& 
         }
         float f = v.get<float>();
         (k == "riseRate" ? b.riseRate : k == "fallRate" ? b.fallRate : k == "scale" ? b.scale : b.deadZone) = f;
+      } else if (k == "padAxis") {
+        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 5) {
+          error = where + ": \"padAxis\" must be a whole number from 0 to 5";
+          return false;
+        }
+        b.padAxis = v.get<int>();
       } else if (k == "snap") {
         if (!v.is_boolean()) {
           error = where + ": \"snap\" must be true or false";

@@ -60,7 +60,7 @@ InputAction parseAction(const Json& j) {
   static const std::vector<std::pair<std::string, InputAction::Kind>> kinds = {
       {"tap", InputAction::Kind::Tap},   {"click", InputAction::Kind::Click}, {"swipe", InputAction::Kind::Swipe},
       {"drag", InputAction::Kind::Drag}, {"hold", InputAction::Kind::Hold},   {"move", InputAction::Kind::Move},
-      {"touches", InputAction::Kind::Touches}};
+      {"touches", InputAction::Kind::Touches}, {"stick", InputAction::Kind::Stick}};
   std::string name = j["action"].get<std::string>();
   auto k = std::find_if(kinds.begin(), kinds.end(), [&](const auto& p) { return p.first == name; });
   if (k == kinds.end()) fail("unknown action \"" + name + "\"");
@@ -76,6 +76,7 @@ InputAction parseAction(const Json& j) {
       {InputAction::Kind::Hold, {"key", "button"}},
       {InputAction::Kind::Move, {"to"}},
       {InputAction::Kind::Touches, {"fingers", "cancel", "stay"}},
+      {InputAction::Kind::Stick, {"stick", "to"}},
   };
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& f = it.key();
@@ -171,6 +172,22 @@ InputAction parseAction(const Json& j) {
       }
       break;
     }
+    case InputAction::Kind::Stick: {
+      const Json& which = required("stick");
+      static const std::vector<std::string> sticks = {"left", "right", "triggers"};
+      auto it = which.is_string() ? std::find(sticks.begin(), sticks.end(), which.get<std::string>()) : sticks.end();
+      if (it == sticks.end()) fail("\"stick\" must be \"left\", \"right\" or \"triggers\"");
+      a.stick = static_cast<int>(it - sticks.begin());
+      const Json& to = required("to");
+      if (!to.is_array() || to.size() != 2 || !to[0].is_number() || !to[1].is_number())
+        fail("\"to\" must be [x, y] (a stick) or [left, right] (the triggers)");
+      float lo = a.stick == 2 ? 0.0f : -1.0f;
+      Vec2 v(to[0].get<float>(), to[1].get<float>());
+      if (v.x < lo || v.x > 1 || v.y < lo || v.y > 1)
+        fail(a.stick == 2 ? "triggers go from 0 to 1" : "a stick goes from -1 to 1 on each axis");
+      a.to = a.from = ScriptPoint{ScriptPoint::Kind::Pixels, v, {}};
+      break;
+    }
   }
   return a;
 }
@@ -216,6 +233,7 @@ public:
     frame.buttonsHeld = {};
     frame.keysHeld.clear();
     frame.fingers.clear();
+    frame.padAxes = {};
 
     for (Running& r : running_) {
       const InputAction& a = *r.action;
@@ -250,6 +268,12 @@ public:
           if (a.key.empty()) frame.buttonsHeld[a.button] = true;
           else frame.keysHeld.push_back(a.key);
           break;
+        case InputAction::Kind::Stick: {
+          const size_t first = a.stick == 0 ? kPadLeftX : a.stick == 1 ? kPadRightX : kPadLeftTrigger;
+          frame.padAxes[first] = r.last[0].x;
+          frame.padAxes[first + 1] = r.last[0].y;
+          break;
+        }
       }
     }
     std::erase_if(running_, [](const Running& r) { return r.finished; });

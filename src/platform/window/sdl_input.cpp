@@ -31,7 +31,30 @@ Vec2 toScreen(float x, float y, const WindowMetrics& m) {
   return {(x + 0.5f) * sx, float(m.screenHeight) - (y + 0.5f) * sy};
 }
 
+// A stick's raw reading (-32768..32767) as -1..1.
+float stickValue(Sint16 v) { return std::max(-1.0f, float(v) / 32767.0f); }
+
 }  // namespace
+
+const char* padButtonNameOf(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return "pad a";
+    case SDL_CONTROLLER_BUTTON_B: return "pad b";
+    case SDL_CONTROLLER_BUTTON_X: return "pad x";
+    case SDL_CONTROLLER_BUTTON_Y: return "pad y";
+    case SDL_CONTROLLER_BUTTON_BACK: return "pad back";
+    case SDL_CONTROLLER_BUTTON_START: return "pad start";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "pad left shoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "pad right shoulder";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "pad left stick";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "pad right stick";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "pad up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "pad down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "pad left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "pad right";
+    default: return nullptr;
+  }
+}
 
 const char* keyNameOf(SDL_Keycode key) {
   static const char* const kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
@@ -167,6 +190,39 @@ void SdlInputTranslator::apply(const std::vector<SDL_Event>& events, const Windo
           std::erase_if(frame.fingers, [&](const InputFrame::Finger& f) { return f.id == id; });
         break;
       }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        const char* name = padButtonNameOf(e.cbutton.button);
+        if (!name) break;
+        if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+          addName(frame.keysHeld, name);
+          addName(keysPressedNow, name);
+        } else {
+          removeName(frame.keysHeld, name);
+          if (std::find(keysPressedNow.begin(), keysPressedNow.end(), name) != keysPressedNow.end())
+            addName(frame.keysTapped, name);
+        }
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION: {
+        const Sint16 v = e.caxis.value;
+        switch (e.caxis.axis) {
+          case SDL_CONTROLLER_AXIS_LEFTX: frame.padAxes[kPadLeftX] = stickValue(v); break;
+          // SDL's stick y grows towards the player; ours grows away from them.
+          case SDL_CONTROLLER_AXIS_LEFTY: frame.padAxes[kPadLeftY] = -stickValue(v); break;
+          case SDL_CONTROLLER_AXIS_RIGHTX: frame.padAxes[kPadRightX] = stickValue(v); break;
+          case SDL_CONTROLLER_AXIS_RIGHTY: frame.padAxes[kPadRightY] = -stickValue(v); break;
+          case SDL_CONTROLLER_AXIS_TRIGGERLEFT: frame.padAxes[kPadLeftTrigger] = std::max(0.0f, stickValue(v)); break;
+          case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: frame.padAxes[kPadRightTrigger] = std::max(0.0f, stickValue(v)); break;
+          default: break;
+        }
+        break;
+      }
+      case SDL_CONTROLLERDEVICEREMOVED:
+        // An unplugged controller sends no releases.
+        std::erase_if(frame.keysHeld, [](const std::string& k) { return k.rfind("pad ", 0) == 0; });
+        frame.padAxes = {};
+        break;
       case SDL_WINDOWEVENT:
         // Keys and buttons released while another window has the focus never reach us.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

@@ -22,6 +22,8 @@ struct WindowMetrics {
 
 // The game's name for a key, or nullptr for keys the game has no name for.
 const char* keyNameOf(SDL_Keycode key);
+// The game's key name ("pad a") for a game controller button, or nullptr.
+const char* padButtonNameOf(Uint8 button);
 
 // Applies batches of SDL events to an InputFrame, remembering what it must between batches
 // (which SDL finger has which id; fingers that lifted in the batch they touched down in).

@@ -1,6 +1,7 @@
 #include "platform/window/window.h"
 
 #include <string>
+#include <vector>
 
 #include <SDL2/SDL.h>
 
@@ -20,6 +21,8 @@ struct Window::Impl {
       SDL_GL_DeleteContext(gl);
     }
     if (window) SDL_DestroyWindow(window);
+    for (SDL_GameController* c : controllers) SDL_GameControllerClose(c);
+    if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -36,6 +39,8 @@ struct Window::Impl {
 
   Engine& engine;
   bool videoStarted = false;
+  bool controllersStarted = false;
+  std::vector<SDL_GameController*> controllers;  // opened as they are plugged in
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   std::unique_ptr<detail::GlFrameRenderer> renderer;
@@ -61,6 +66,8 @@ std::unique_ptr<Window> Window::open(Engine& engine, std::string& error) {
     return nullptr;
   }
   impl->videoStarted = true;
+  // Without a controller subsystem the game still plays with mouse, keys and touch.
+  impl->controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
   // When the display cannot be reached SDL falls back to drivers that show nothing; a game
   // nobody can see is not a window (unless SDL_VIDEODRIVER asked for one on purpose).
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -184,6 +191,21 @@ void Window::Impl::pumpEvents() {
           default: break;
         }
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_IsGameController(e.cdevice.which))
+          if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers.push_back(c);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(controllers, [&](SDL_GameController* c) {
+          if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != e.cdevice.which) return false;
+          SDL_GameControllerClose(c);
+          return true;
+        });
+        if (forward) pending->events.push_back(e);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
       case SDL_KEYDOWN:
       case SDL_KEYUP:
       case SDL_MOUSEMOTION:

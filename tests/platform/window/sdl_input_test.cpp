@@ -79,6 +79,11 @@ TEST(SdlKeyNames, EveryNameTheGameKnowsIsReachableAndNothingElseIsProduced) {
   };
   for (int c = 0; c < 128; ++c) add(SDL_Keycode(c));
   for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) add(SDL_SCANCODE_TO_KEYCODE(sc));
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+    if (const char* n = detail::padButtonNameOf(Uint8(b))) produced.insert(n);
+  // The triggers are axes; Input holds their names past half way.
+  produced.insert("pad left trigger");
+  produced.insert("pad right trigger");
   std::set<std::string> expected;
   for (const std::string& n : keyNames())
     if (n.rfind("mouse ", 0) != 0) expected.insert(n);

@@ -1,0 +1,146 @@
+#include "flow/PauseMenu.h"
+
+#include "platform/device/device.h"
+#include "platform/gui/gui.h"
+#include "platform/input/input.h"
+#include "platform/scene/scene_store.h"
+
+namespace game {
+
+void PauseMenu::reflect(platform::TypeBuilder<PauseMenu>& t) {
+  t.field("mainMenuScene", &PauseMenu::mainMenuScene);
+  t.field("captureCursor", &PauseMenu::captureCursor);
+  t.state("paused", &PauseMenu::paused_);
+  t.state("settingsOpen", &PauseMenu::settingsOpen_);
+  t.state("timeScaleBefore", &PauseMenu::timeScaleBefore_);
+  t.state("focus", &PauseMenu::focus_, &MenuFocus::index);
+}
+
+void PauseMenu::lockCursor(bool on) {
+  platform::Input* input = engine().module<platform::Input>();
+  if (!input) return;
+  // A phone has no cursor to hold; its look is a drag.
+  const platform::Device* device = engine().module<platform::Device>();
+  const bool phone = device && platform::isPhone(device->platform());
+  input->setCursorLocked(on && captureCursor && !phone);
+}
+
+void PauseMenu::start() { lockCursor(!paused_); }
+
+void PauseMenu::pause() {
+  if (paused_) return;
+  paused_ = true;
+  settingsOpen_ = false;
+  focus_.index = 0;
+  timeScaleBefore_ = engine().time().timeScale;
+  engine().time().timeScale = 0;
+  lockCursor(false);
+  engine().log().log("Paused", platform::ObjectRef(&object()));
+}
+
+void PauseMenu::resume() {
+  if (!paused_) return;
+  paused_ = false;
+  settingsOpen_ = false;
+  engine().time().timeScale = timeScaleBefore_;
+  lockCursor(true);
+  engine().log().log("Resumed", platform::ObjectRef(&object()));
+}
+
+void PauseMenu::everyFrame() {
+  platform::Input* input = engine().module<platform::Input>();
+  if (!input) return;
+  // "escape" is also the phone's Back gesture.
+  if (input->keyDown("escape") || input->keyDown("p") || input->keyDown("pad start")) {
+    if (paused_ && settingsOpen_) settingsOpen_ = false;
+    else if (paused_) resume();
+    else pause();
+  }
+  if (paused_) {
+    const int count = settingsOpen_ ? static_cast<int>(settings::kAll.size()) + 1 : 3;
+    const int move = focus_.step(engine(), side_);
+    focus_.index = (focus_.index + move + count) % count;
+    confirm_ = focus_.confirm(engine());
+    if (input->keyDown("pad b") && settingsOpen_) settingsOpen_ = false;
+  }
+}
+
+void PauseMenu::onGuiPass() {
+  if (!paused_) return;
+  platform::Gui* gui = engine().module<platform::Gui>();
+  if (!gui) return;
+  const bool ru = russianChosen(engine());
+  const platform::Vec2 screen = gui->screenSize();
+  gui->box(platform::Rect{0, 0, screen.x, screen.y}, ru ? "Пауза" : "Paused");
+  const bool confirm = confirm_;
+  confirm_ = false;
+  if (settingsOpen_) {
+    if (drawSettingsPage(engine(), 60, focus_, side_, confirm)) {
+      settingsOpen_ = false;
+      focus_.index = 1;
+    }
+    side_ = 0;
+    return;
+  }
+  const char* labels[3][2] = {{"Resume", "Продолжить"}, {"Settings", "Настройки"}, {"Main menu", "Главное меню"}};
+  int chosen = -1;
+  for (int i = 0; i < 3; ++i) {
+    std::string text = std::string(focus_.index == i ? "> " : "") + labels[i][ru ? 1 : 0];
+    if (gui->button(platform::Rect{screen.x * 0.5f - 120, screen.y * 0.5f - 90 + float(i) * 60, 240, 48}, text))
+      chosen = i;
+  }
+  if (chosen < 0 && confirm) chosen = focus_.index;
+  switch (chosen) {
+    case 0: resume(); break;
+    case 1:
+      settingsOpen_ = true;
+      focus_.index = 0;
+      break;
+    case 2:
+      // The menu runs at normal speed whatever the level had.
+      paused_ = false;
+      engine().time().timeScale = 1;
+      lockCursor(false);
+      engine().scenes().load(mainMenuScene);
+      break;
+    default: break;
+  }
+}
+
+void PauseMenu::onAppPause(bool paused) {
+  if (paused) pause();
+}
+
+void PauseMenu::onAppFocus(bool focused) {
+  if (!focused) pause();
+}
+
+void PauseMenu::onDestroy() {
+  // A scene change while paused must not leave the next scene frozen.
+  if (paused_) engine().time().timeScale = timeScaleBefore_;
+}
+
+void SettingsPanel::reflect(platform::TypeBuilder<SettingsPanel>& t) {
+  t.field("backScene", &SettingsPanel::backScene);
+  t.field("top", &SettingsPanel::top);
+  t.state("focus", &SettingsPanel::focus_, &MenuFocus::index);
+}
+
+void SettingsPanel::everyFrame() {
+  const int count = static_cast<int>(settings::kAll.size()) + 1;
+  const int move = focus_.step(engine(), side_);
+  focus_.index = (focus_.index + move + count) % count;
+  confirm_ = focus_.confirm(engine());
+}
+
+void SettingsPanel::onGuiPass() {
+  const bool back = drawSettingsPage(engine(), top, focus_, side_, confirm_);
+  side_ = 0;
+  confirm_ = false;
+  if (back) engine().scenes().load(backScene);
+}
+
+COGMARCH_REGISTER(game::PauseMenu)
+COGMARCH_REGISTER(game::SettingsPanel)
+
+}  // namespace game

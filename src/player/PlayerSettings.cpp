@@ -1,0 +1,43 @@
+#include "player/PlayerSettings.h"
+
+#include "platform/audio/audio.h"
+#include "platform/packages/first_person.h"
+#include "platform/render/camera.h"
+#include "player/settings_keys.h"
+
+namespace game {
+
+void PlayerSettings::reflect(platform::TypeBuilder<PlayerSettings>& t) {
+  t.state("bobAmplitudes", &PlayerSettings::bobAmplitudes_);
+  t.state("appliedVolume", &PlayerSettings::appliedVolume_);
+}
+
+void PlayerSettings::start() {
+  bobAmplitudes_.clear();
+  for (platform::FirstPersonCamera* head : object().getComponentsInChildren<platform::FirstPersonCamera>())
+    bobAmplitudes_.push_back(head->bobAmplitude);
+  everyFrame();
+}
+
+void PlayerSettings::everyFrame() {
+  platform::Prefs& prefs = engine().prefs();
+  if (prefs.hasKey(settings::kFieldOfView.key)) {
+    const float fov = float(settings::read(prefs, settings::kFieldOfView));
+    for (platform::Camera* camera : object().getComponentsInChildren<platform::Camera>()) camera->fieldOfView = fov;
+  }
+  const bool bob = settings::read(prefs, settings::kHeadBob) != 0;
+  auto heads = object().getComponentsInChildren<platform::FirstPersonCamera>();
+  for (size_t i = 0; i < heads.size() && i < bobAmplitudes_.size(); ++i)
+    heads[i]->bobAmplitude = bob ? bobAmplitudes_[i] : 0.0f;
+  // A level exit or a death fades the listener to silence; the setting only scales full sound.
+  const float master = float(settings::read(prefs, settings::kMasterVolume)) / 100.0f;
+  const float now = platform::Audio::listenerVolume();
+  if (now == 1.0f || now == appliedVolume_) {
+    platform::Audio::setListenerVolume(master);
+    appliedVolume_ = master;
+  }
+}
+
+COGMARCH_REGISTER(game::PlayerSettings)
+
+}  // namespace game
