@@ -6,39 +6,15 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
 #include "platform/render/renderers.h"
+#include "platform/render/view_math.h"
 
 namespace game {
 
 using namespace platform;
 
-namespace {
-float sgn(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
-}  // namespace
+Mat4 reflectionMatrix(Vec4 plane) { return platform::planeReflection(plane); }
 
-Mat4 reflectionMatrix(Vec4 p) {
-  Mat4 m(1.0f);  // m[column][row]
-  m[0][0] = 1 - 2 * p.x * p.x;
-  m[1][0] = -2 * p.x * p.y;
-  m[2][0] = -2 * p.x * p.z;
-  m[3][0] = -2 * p.w * p.x;
-  m[0][1] = -2 * p.y * p.x;
-  m[1][1] = 1 - 2 * p.y * p.y;
-  m[2][1] = -2 * p.y * p.z;
-  m[3][1] = -2 * p.w * p.y;
-  m[0][2] = -2 * p.z * p.x;
-  m[1][2] = -2 * p.z * p.y;
-  m[2][2] = 1 - 2 * p.z * p.z;
-  m[3][2] = -2 * p.w * p.z;
-  return m;
-}
-
-Mat4 obliqueProjection(const Mat4& projection, Vec4 plane) {
-  const Vec4 q = glm::inverse(projection) * Vec4(sgn(plane.x), sgn(plane.y), 1.0f, 1.0f);
-  const Vec4 c = plane * (2.0f / glm::dot(plane, q));
-  Mat4 p = projection;
-  for (int col = 0; col < 4; ++col) p[col][2] = c[col] - p[col][3];
-  return p;
-}
+Mat4 obliqueProjection(const Mat4& projection, Vec4 plane) { return platform::obliqueNearPlane(projection, plane); }
 
 void ReflectionFx::reflect(TypeBuilder<ReflectionFx>& t) {
   t.field("reflectiveObjects", &ReflectionFx::reflectiveObjects);
