@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <unordered_map>
 
@@ -468,10 +469,48 @@ void Engine::physicsSteps() {
   time_.deltaTime = frameDelta;
 }
 
+const char* framePhaseName(FramePhase p) {
+  static constexpr const char* kNames[kFramePhaseCount] = {
+      "scene_load", "input",    "physics",          "notifications", "starts", "frame_calls",
+      "routines",   "agents_animation", "after_frame", "render",    "gui",    "end_of_frame"};
+  return kNames[static_cast<size_t>(p)];
+}
+
+double FrameProfile::total() const {
+  double t = 0;
+  for (double s : seconds) t += s;
+  return t;
+}
+
+namespace {
+// Charges the time since the previous mark to a phase; does nothing without a profile.
+class PhaseClock {
+public:
+  explicit PhaseClock(FrameProfile* p) : profile_(p) {
+    if (profile_) {
+      profile_->seconds.fill(0.0);
+      last_ = std::chrono::steady_clock::now();
+    }
+  }
+  void mark(FramePhase phase) {
+    if (!profile_) return;
+    const auto now = std::chrono::steady_clock::now();
+    profile_->seconds[static_cast<size_t>(phase)] += std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+  }
+
+private:
+  FrameProfile* profile_;
+  std::chrono::steady_clock::time_point last_{};
+};
+}  // namespace
+
 void Engine::runFrame(float measuredSeconds) {
+  PhaseClock clock(profile_);
   // 1. A background load that finished replaces the scene; its waiters resume.
   scenes_->applyBackgroundLoads();
   routines_->resumeSceneLoads();
+  clock.mark(FramePhase::SceneLoad);
 
   // 2. Time: measured (or fixed) frame time, clamped, times the time scale.
   ++time_.frameCount;
@@ -482,27 +521,40 @@ void Engine::runFrame(float measuredSeconds) {
 
   // 3. Input is sampled; its edges hold for the whole frame.
   for (auto& m : modules_) m->frameBegin();
+  clock.mark(FramePhase::Input);
 
   // 4. Physics steps of 0.02 s while game time is due.
   physicsSteps();
+  clock.mark(FramePhase::Physics);
+  // The physics module charged its notifications separately, from inside the steps.
+  if (profile_) profile_->seconds[static_cast<size_t>(FramePhase::Physics)] -=
+      profile_->seconds[static_cast<size_t>(FramePhase::Notifications)];
 
   // 5. Starts, frame calls, routines, agents and animation, after-frame calls.
   runPendingStarts();
+  clock.mark(FramePhase::Starts);
   if (dispatchDirty_) rebuildDispatch();
   callEach(everyFrameList_, [](Component* c) { c->everyFrame(); });
+  clock.mark(FramePhase::FrameCalls);
   routines_->resumeFrameWaits();
+  clock.mark(FramePhase::Routines);
   for (auto& m : modules_) m->afterFrameCalls();
+  clock.mark(FramePhase::AgentsAnimation);
   if (dispatchDirty_) rebuildDispatch();
   callEach(afterFrameList_, [](Component* c) { c->afterFrame(); });
+  clock.mark(FramePhase::AfterFrame);
 
   // 6. Rendering, per camera.
   for (auto& m : modules_) m->render();
+  clock.mark(FramePhase::Render);
 
   // 7. The GUI pass.
   for (auto& m : modules_) m->guiPass();
+  clock.mark(FramePhase::Gui);
 
   // 8. End of frame.
   endOfFrame();
+  clock.mark(FramePhase::EndOfFrame);
 }
 
 void Engine::endOfFrame() {

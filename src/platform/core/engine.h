@@ -79,6 +79,21 @@ struct EngineConfig {
   bool headless = true;
 };
 
+// The phases of Engine::runFrame, as a frame profile reports them. Notifications are the
+// trigger and collision calls inside the physics steps; Physics is the rest of the steps.
+enum class FramePhase : uint8_t {
+  SceneLoad, Input, Physics, Notifications, Starts, FrameCalls, Routines, AgentsAnimation, AfterFrame,
+  Render, Gui, EndOfFrame, Count
+};
+inline constexpr size_t kFramePhaseCount = static_cast<size_t>(FramePhase::Count);
+const char* framePhaseName(FramePhase p);  // the key used in profile files, e.g. "frame_calls"
+
+// Seconds of wall-clock time per phase of the last frame run while the profile was attached.
+struct FrameProfile {
+  std::array<double, kFramePhaseCount> seconds{};
+  double total() const;
+};
+
 class Engine {
 public:
   explicit Engine(EngineConfig config = {});
@@ -158,6 +173,10 @@ public:
   void runFrames(int frames, float step = 1.0f / 60.0f);
   void runSeconds(double seconds, float step = 1.0f / 60.0f);  // until game time has advanced
   void requestQuit() { quitRequested_ = true; }
+  // Attaches a profile that every later frame fills (nullptr detaches); the caller keeps it
+  // alive. Costs one pointer test per phase while detached.
+  void setFrameProfile(FrameProfile* p) { profile_ = p; }
+  FrameProfile* frameProfile() const { return profile_; }
   bool quitRequested() const { return quitRequested_; }
 
   // Calls `fn` on every component that overrides `moment`, active and enabled, in creation
@@ -218,6 +237,7 @@ private:
   std::unordered_map<uint32_t, std::vector<Component*>> momentLists_;
   uint64_t sequence_ = 0;
   bool quitRequested_ = false;
+  FrameProfile* profile_ = nullptr;
 };
 
 template <class Fn>

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_core.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -901,7 +902,14 @@ void PhysicsCore::step(float dt) {
   evaluateTriggers();
   gatherContacts();
   structureChanged_ = false;
-  dispatchNotifications();
+  if (FrameProfile* prof = engine_.frameProfile()) {
+    const auto t0 = std::chrono::steady_clock::now();
+    dispatchNotifications();
+    prof->seconds[static_cast<size_t>(FramePhase::Notifications)] +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  } else {
+    dispatchNotifications();
+  }
 }
 
 void PhysicsCore::writeBack() {
