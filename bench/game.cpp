@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "ai/AdvancedAiEnemy.h"
@@ -194,6 +195,10 @@ void runLevel(benchmark::State& st) {
   const bool among = st.range(1) != 0;
   Level lv(monsters, among);
   FrameProfile profile;
+  // Processor time of this thread by default; BENCH_WALL_CLOCK=1 for wall time, to compare
+  // with builds that only have that.
+  const char* wall = std::getenv("BENCH_WALL_CLOCK");
+  profile.threadTime = !(wall && *wall == '1');
   std::array<double, kFramePhaseCount> sum{};
   lv.engine.setFrameProfile(&profile);
   int64_t frames = 0;
@@ -222,7 +227,7 @@ BENCHMARK(runLevel)
     ->Args({1000, 0})
     ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+    ->MinTime(1.0);
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/core/engine.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -476,6 +478,15 @@ const char* framePhaseName(FramePhase p) {
   return kNames[static_cast<size_t>(p)];
 }
 
+double FrameProfile::now() const {
+  if (threadTime) {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 double FrameProfile::total() const {
   double t = 0;
   for (double s : seconds) t += s;
@@ -489,19 +500,19 @@ public:
   explicit PhaseClock(FrameProfile* p) : profile_(p) {
     if (profile_) {
       profile_->seconds.fill(0.0);
-      last_ = std::chrono::steady_clock::now();
+      last_ = profile_->now();
     }
   }
   void mark(FramePhase phase) {
     if (!profile_) return;
-    const auto now = std::chrono::steady_clock::now();
-    profile_->seconds[static_cast<size_t>(phase)] += std::chrono::duration<double>(now - last_).count();
-    last_ = now;
+    const double t = profile_->now();
+    profile_->seconds[static_cast<size_t>(phase)] += t - last_;
+    last_ = t;
   }
 
 private:
   FrameProfile* profile_;
-  std::chrono::steady_clock::time_point last_{};
+  double last_ = 0;
 };
 }  // namespace
 

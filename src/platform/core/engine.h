@@ -91,7 +91,11 @@ const char* framePhaseName(FramePhase p);  // the key used in profile files, e.g
 // Seconds of wall-clock time per phase of the last frame run while the profile was attached.
 struct FrameProfile {
   std::array<double, kFramePhaseCount> seconds{};
+  // Counts this thread's processor time instead (benchmarks on a shared machine, where
+  // waiting for a core would otherwise show up in whatever phase it struck).
+  bool threadTime = false;
   double total() const;
+  double now() const;  // seconds on this profile's clock, for modules that time a part of a phase
 };
 
 class Engine {
