@@ -154,7 +154,7 @@ void AdvancedAiEnemy::start() {
   ai::lookUpTarget(*this, generalParameters.target);
 
   body_.audio = ai::setUpAudio(self, soundsVolume._maxDistance);
-  body_.sphere = ai::setUpAwareness(self, navigationRanges.goIdleRadius);
+  body_.sphere = ai::setUpAwareness(self, navigationRanges.goIdleRadius, generalParameters.target);
   body_.nav = ai::setUpAgent(self, navigationRanges.patrolSpeed, navigationRanges.rotationSpeed,
                              navigationRanges.arrivalDistance, navigationRanges.AiAcceleration);
 
@@ -203,6 +203,9 @@ void AdvancedAiEnemy::start() {
 // ---- every frame -------------------------------------------------------------------------
 
 void AdvancedAiEnemy::everyFrame() {
+  // A target handed over later is the one the awareness sphere must notice.
+  if (platform::SphereCollider* s = body_.sphere.get(); s && s->sensing() != generalParameters.target)
+    s->senseOnly(generalParameters.target);
   platform::SceneObject* target = targetObject();
   if (!target) return;
   general& g = generalParameters;

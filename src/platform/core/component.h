@@ -274,6 +274,11 @@ std::string messageArgToString(const MessageArg& a);
 Vec3 messageArgToVec3(const MessageArg& a);
 ObjectRef messageArgToObject(const MessageArg& a);
 
+// Stay notifications come every step for every overlapping pair; callers skip components
+// that leave them as they are. Past the frame moments' bits (reflection.h).
+inline constexpr uint32_t kMomentVolumeStay = 1u << 16;
+inline constexpr uint32_t kMomentContactStay = 1u << 17;
+
 template <class T>
 uint32_t momentsOf() {
   uint32_t m = 0;
@@ -286,6 +291,9 @@ uint32_t momentsOf() {
   if constexpr (!std::is_same_v<decltype(&T::onCameraImage), void (Component::*)(RenderTexture&, RenderTexture&)>)
     m |= kMomentCameraImage;
   if constexpr (!std::is_same_v<decltype(&T::beforeRender), void (Component::*)(Camera&)>) m |= kMomentBeforeRender;
+  if constexpr (!std::is_same_v<decltype(&T::onVolumeStay), void (Component::*)(Collider&)>) m |= kMomentVolumeStay;
+  if constexpr (!std::is_same_v<decltype(&T::onContactStay), void (Component::*)(const Collision&)>)
+    m |= kMomentContactStay;
   return m;
 }
 }  // namespace detail

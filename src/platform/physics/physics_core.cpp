@@ -1,7 +1,6 @@
 #include "platform/physics/physics_core.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -63,16 +62,7 @@ struct PhysicsCore::GhostPairs : btOverlappingPairCallback {
     return nullptr;
   }
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher*) override {
-    SimObject* s = simOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    if (!s) return;
-    for (auto it = core->candidates_.begin(); it != core->candidates_.end();) {
-      if (it->second.a == s || it->second.b == s) {
-        it = core->candidates_.erase(it);
-        core->candidatesChanged_ = true;
-      } else {
-        ++it;
-      }
-    }
+    if (SimObject* s = simOf(static_cast<btCollisionObject*>(proxy->m_clientObject))) core->dropCandidatesOf(*s);
   }
 };
 
@@ -186,6 +176,7 @@ SimObject* PhysicsCore::newSim(SimKind kind) {
 
 void PhysicsCore::freeSim(SimObject* s) {
   if (s->inWorld) removeFromWorld(*s);
+  dropCandidatesOf(*s);
   active_.erase(std::remove(active_.begin(), active_.end(), s), active_.end());
   if (s->kind == SimKind::Body) bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), s), bodies_.end());
   ridersDirty_ = true;
@@ -415,6 +406,10 @@ void PhysicsCore::removeFromWorld(SimObject& s) {
 void PhysicsCore::bumpVersion(SimObject& s) {
   ++s.version;
   anyChange_ = true;
+  if (!s.dirty) {
+    s.dirty = true;
+    dirtySims_.push_back(&s);
+  }
 }
 
 // ---- registration -------------------------------------------------------------------------
@@ -458,6 +453,7 @@ void PhysicsCore::addCollider(Collider& c) {
   p->order = (o.sceneOrder() << 8) | std::min<size_t>(index, 255);
   p->layer = o.layer();
   p->seenPose = o.poseVersion();
+  p->sensing = c.sensing_;
   fillProxyShape(*p, c);
   c.proxy_ = p;
   c.core_ = this;
@@ -564,6 +560,16 @@ void PhysicsCore::colliderChanged(Collider& c) {
   s.co->setRestitution(m ? m->bounciness : 0.0f);
   if (was) addToWorld(s);
   bumpVersion(s);
+}
+
+void PhysicsCore::sensingChanged(Collider& c) {
+  ColliderProxy* p = c.proxy_;
+  if (!p) return;
+  p->sensing = c.sensing_;
+  if (!p->sim) return;
+  // The broadphase admitted or turned away this volume's pairs by the old target.
+  if (p->sim->inWorld) world_->refreshBroadphaseProxy(p->sim->co.get());
+  bumpVersion(*p->sim);
 }
 
 void PhysicsCore::addBody(RigidBody& b) {
@@ -706,7 +712,15 @@ void PhysicsCore::ignoreCollision(Collider& a, Collider& b, bool ignore) {
 bool PhysicsCore::simPairAllowed(const SimObject& a, const SimObject& b) const {
   if (&a == &b || a.colliders.empty() || b.colliders.empty()) return false;
   const bool trigger = a.kind == SimKind::Trigger || b.kind == SimKind::Trigger;
-  if (trigger) return a.object != b.object;
+  if (trigger) {
+    if (a.object == b.object) return false;
+    // Only colliders that could ever raise a notification together are worth a pair: the
+    // broadphase then never hands us the crowd a volume ignores.
+    for (ColliderProxy* pa : a.colliders)
+      for (ColliderProxy* pb : b.colliders)
+        if (layersCollide(pa->layer, pb->layer) && senses(*pa, *pb) && senses(*pb, *pa)) return true;
+    return false;
+  }
   if (!a.dynamic() && !b.dynamic()) return false;
   if (!layersCollide(a.layer, b.layer)) return false;
   for (ColliderProxy* pa : a.colliders)
@@ -903,10 +917,9 @@ void PhysicsCore::step(float dt) {
   gatherContacts();
   structureChanged_ = false;
   if (FrameProfile* prof = engine_.frameProfile()) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = prof->now();
     dispatchNotifications();
-    prof->seconds[static_cast<size_t>(FramePhase::Notifications)] +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    prof->seconds[static_cast<size_t>(FramePhase::Notifications)] += prof->now() - t0;
   } else {
     dispatchNotifications();
   }

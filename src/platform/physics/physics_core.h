@@ -36,6 +36,11 @@ struct LocalShape {
 enum class SimKind : uint8_t { Static, Trigger, Body, Controller };
 
 struct SimObject;
+struct TriggerCandidate;
+
+struct ColliderProxy;
+// Whether `self` notices `other` (see Collider::senseOnly).
+bool senses(const ColliderProxy& self, const ColliderProxy& other);
 
 struct ColliderProxy {
   Collider* collider = nullptr;
@@ -63,9 +68,14 @@ struct ColliderProxy {
   WorldShape world;
   std::unique_ptr<btCollisionShape> shape;
   int overlapCount = 0;  // trigger overlaps and contacts it is part of
+  ObjectRef sensing;     // the collider's senseOnly target, copied
 
   void place(Vec3 simPos, Quat simRot);  // recomputes `world`
 };
+
+inline bool senses(const ColliderProxy& self, const ColliderProxy& other) {
+  return self.sensing.isNull() || self.sensing.get() == &other.collider->object();
+}
 
 struct SimObject {
   SimKind kind = SimKind::Static;
@@ -85,20 +95,11 @@ struct SimObject {
   bool inWorld = false;
   Vec3 preVelocity{0.0f};  // before the step, for relative velocities
   bool wasActive = false;
+  bool dirty = false;      // listed for its candidates to be judged again
+  std::vector<TriggerCandidate*> candidates;  // the broadphase's trigger pairs it is part of
 
   btRigidBody* rigid() const { return static_cast<btRigidBody*>(co.get()); }
   bool dynamic() const { return kind == SimKind::Body && body && !body->isKinematic(); }
-};
-
-// Per candidate pair of simulated objects with a trigger on one side: the collider pairs
-// found overlapping at the last evaluation.
-struct TriggerCandidate {
-  SimObject* a = nullptr;
-  SimObject* b = nullptr;
-  uint32_t idA = 0, idB = 0;
-  uint32_t versionA = 0, versionB = 0;
-  bool evaluated = false;
-  std::vector<std::pair<ColliderProxy*, ColliderProxy*>> overlapping;
 };
 
 // One overlapping or touching pair of colliders, first by id.
@@ -109,6 +110,17 @@ struct ColliderPair {
   bool announced = false;  // its enter has been delivered: an exit is owed
   uint64_t key() const { return (uint64_t(idA) << 32) | idB; }
   bool operator<(const ColliderPair& o) const { return key() < o.key(); }
+};
+
+// Per candidate pair of simulated objects with a trigger on one side: the collider pairs
+// found overlapping at the last evaluation.
+struct TriggerCandidate {
+  SimObject* a = nullptr;
+  SimObject* b = nullptr;
+  uint32_t idA = 0, idB = 0;
+  uint32_t versionA = 0, versionB = 0;
+  bool evaluated = false;
+  std::vector<ColliderPair> overlapping;  // with ids, so that a pair gone stale still has its key
 };
 
 struct Contact : ColliderPair {
@@ -137,6 +149,7 @@ public:
   void addCollider(Collider& c);
   void removeCollider(Collider& c, bool notify = true);
   void colliderChanged(Collider& c);  // shape, scale or material
+  void sensingChanged(Collider& c);
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);
   void bodyChanged(RigidBody& b);  // kinematic, mass, gravity, rotation freeze
@@ -216,6 +229,9 @@ private:
   void writeBack();
   bool triggerPairQualifies(const ColliderProxy& a, const ColliderProxy& b) const;
   void evaluateTriggers();
+  void judgeCandidate(TriggerCandidate& c);
+  void dropCandidate(uint64_t key);
+  void dropCandidatesOf(SimObject& s);
   void gatherContacts();
   void dispatchNotifications();
   void deliverTrigger(int phase, const ColliderPair& pair);
@@ -253,8 +269,12 @@ private:
   bool anyAwake_ = true;          // a dynamic body moved in the last step
   bool structureChanged_ = true;  // objects entered or left the world since contacts were read
 
+  // Candidates live in a node map, so the sims' lists may point at them.
   std::unordered_map<uint64_t, TriggerCandidate> candidates_;
   bool candidatesChanged_ = true;
+  std::vector<SimObject*> dirtySims_;      // sims whose version moved since the last judgement
+  std::vector<uint64_t> freshCandidates_;  // candidates not judged yet
+  std::vector<ColliderPair> leftPairs_, joinedPairs_;  // overlaps a judgement took away or found
   std::vector<ColliderPair> overlaps_;  // sorted by key
   std::vector<Contact> contacts_;       // sorted by key
   std::vector<ColliderPair> scratchPairs_, triggerEnters_, triggerExits_;
