@@ -454,6 +454,7 @@ void PhysicsCore::addCollider(Collider& c) {
   p->layer = o.layer();
   p->seenPose = o.poseVersion();
   p->sensing = c.sensing_;
+  p->sensingObject = c.sensing_.get();
   fillProxyShape(*p, c);
   c.proxy_ = p;
   c.core_ = this;
@@ -566,6 +567,7 @@ void PhysicsCore::sensingChanged(Collider& c) {
   ColliderProxy* p = c.proxy_;
   if (!p) return;
   p->sensing = c.sensing_;
+  p->sensingObject = c.sensing_.get();
   if (!p->sim) return;
   // The broadphase admitted or turned away this volume's pairs by the old target.
   if (p->sim->inWorld) world_->refreshBroadphaseProxy(p->sim->co.get());
@@ -714,6 +716,13 @@ bool PhysicsCore::simPairAllowed(const SimObject& a, const SimObject& b) const {
   const bool trigger = a.kind == SimKind::Trigger || b.kind == SimKind::Trigger;
   if (trigger) {
     if (a.object == b.object) return false;
+    // Most of what a large volume's bounds sweep over is not what it senses: say no first.
+    auto missed = [](const SimObject& volume, const SimObject& other) {
+      if (volume.kind != SimKind::Trigger) return false;
+      const SceneObject* sensed = volume.colliders[0]->sensingObject;
+      return sensed && other.kind != SimKind::Body && other.object != sensed;
+    };
+    if (missed(a, b) || missed(b, a)) return false;
     // Only colliders that could ever raise a notification together are worth a pair: the
     // broadphase then never hands us the crowd a volume ignores.
     for (ColliderProxy* pa : a.colliders)
@@ -807,7 +816,7 @@ void PhysicsCore::syncSim(SimObject& s) {
         s.rot = rot;
         s.co->setWorldTransform(makeTransform(pos, rot));
         p.place(pos, rot);
-        if (s.inWorld) world_->updateSingleAabb(s.co.get());
+        if (s.inWorld) updateBounds(s);
         if (s.kind == SimKind::Static) wakeBodiesIn(p.world.aabbMin, p.world.aabbMax);
         p.mover = computeMover(o);
         bumpVersion(s);
@@ -819,6 +828,32 @@ void PhysicsCore::syncSim(SimObject& s) {
     if (s.inWorld) world_->refreshBroadphaseProxy(s.co.get());
     bumpVersion(s);
   }
+}
+
+void PhysicsCore::updateBounds(SimObject& s) {
+  if (s.kind != SimKind::Trigger) {
+    world_->updateSingleAabb(s.co.get());
+    return;
+  }
+  // A volume's bounds reach the broadphase with room to move, so that one walking with its
+  // object is sorted into the tree again now and then rather than every step (for a large
+  // one each time means testing everything under it). Its pairs are only candidates, and
+  // queries test the exact shapes, so roomier bounds change no result.
+  btBroadphaseProxy* bp = s.co->getBroadphaseHandle();
+  btVector3 mn, mx;
+  s.co->getCollisionShape()->getAabb(s.co->getWorldTransform(), mn, mx);
+  const btVector3 breaking(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  mn -= breaking;
+  mx += breaking;
+  if (!bp) return;
+  const btVector3& hasMin = bp->m_aabbMin;
+  const btVector3& hasMax = bp->m_aabbMax;
+  if (hasMin.x() <= mn.x() && hasMin.y() <= mn.y() && hasMin.z() <= mn.z() && hasMax.x() >= mx.x() &&
+      hasMax.y() >= mx.y() && hasMax.z() >= mx.z())
+    return;
+  const btScalar room = std::max(btScalar(0.1), (mx - mn).length() * btScalar(0.05));
+  const btVector3 slack(room, room, room);
+  broadphase_->setAabb(bp, mn - slack, mx + slack, dispatcher_.get());
 }
 
 // Static colliders never wake what they touch in Bullet; one moved by code must wake the

@@ -69,12 +69,15 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionShape> shape;
   int overlapCount = 0;  // trigger overlaps and contacts it is part of
   ObjectRef sensing;     // the collider's senseOnly target, copied
+  const SceneObject* sensingObject = nullptr;  // its address then: a quick "not that one"
 
   void place(Vec3 simPos, Quat simRot);  // recomputes `world`
 };
 
 inline bool senses(const ColliderProxy& self, const ColliderProxy& other) {
-  return self.sensing.isNull() || self.sensing.get() == &other.collider->object();
+  if (self.sensing.isNull()) return true;
+  const SceneObject* o = &other.collider->object();
+  return o == self.sensingObject && self.sensing.get() == o;
 }
 
 struct SimObject {
@@ -224,6 +227,7 @@ private:
   bool computeMover(const SceneObject& o) const;
   void syncSim(SimObject& s);
   void wakeBodiesIn(Vec3 mn, Vec3 mx);
+  void updateBounds(SimObject& s);  // after a single moved
   void bumpVersion(SimObject& s);
   void applyPendingForces();
   void writeBack();
