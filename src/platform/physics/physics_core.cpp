@@ -132,7 +132,7 @@ PhysicsCore::~PhysicsCore() {
       s.body->sim_ = nullptr;
       s.body->core_ = nullptr;
     }
-    if (s.inWorld) {
+    if (s.inWorld && !s.apartLeaf) {
       if (s.kind == SimKind::Body) world_->removeRigidBody(s.rigid());
       else world_->removeCollisionObject(s.co.get());
     }
@@ -383,7 +383,14 @@ void PhysicsCore::rebuildBody(SimObject& s) {
 
 void PhysicsCore::addToWorld(SimObject& s) {
   if (s.inWorld) return;
-  if (s.kind == SimKind::Body) {
+  if (sensesOne(s)) {
+    btVector3 mn, mx;
+    boundsOf(s, mn, mx);
+    s.apartLeaf = apart_.insert(btDbvtVolume::FromMM(mn, mx), &s);
+    apartSims_.push_back(&s);
+    apartLayersDirty_ = true;
+    candidatesChanged_ = true;
+  } else if (s.kind == SimKind::Body) {
     world_->addRigidBody(s.rigid(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // Adding a body resets its gravity to the world's; ours is per body.
     s.rigid()->setGravity(s.body->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
@@ -397,10 +404,62 @@ void PhysicsCore::addToWorld(SimObject& s) {
 
 void PhysicsCore::removeFromWorld(SimObject& s) {
   if (!s.inWorld) return;
-  if (s.kind == SimKind::Body) world_->removeRigidBody(s.rigid());
-  else world_->removeCollisionObject(s.co.get());
+  if (s.apartLeaf) {
+    apart_.remove(s.apartLeaf);
+    s.apartLeaf = nullptr;
+    apartSims_.erase(std::remove(apartSims_.begin(), apartSims_.end(), &s), apartSims_.end());
+    apartLayersDirty_ = true;
+  } else if (s.kind == SimKind::Body) {
+    world_->removeRigidBody(s.rigid());
+  } else {
+    world_->removeCollisionObject(s.co.get());
+  }
+  // The broadphase ended this sim's pairs; those with volumes kept apart end here.
+  dropCandidatesOf(s);
   s.inWorld = false;
   structureChanged_ = true;
+}
+
+void PhysicsCore::refreshPairs(SimObject& s) {
+  if (!s.inWorld) return;
+  if (s.apartLeaf || sensesOne(s)) {
+    // Moves the volume between the broadphase and the tree apart when its sensing changed.
+    if (!s.apartLeaf != !sensesOne(s)) {
+      removeFromWorld(s);
+      addToWorld(s);
+    }
+    candidatesChanged_ = true;
+    apartLayersDirty_ = true;
+    return;
+  }
+  world_->refreshBroadphaseProxy(s.co.get());
+}
+
+void PhysicsCore::boundsOf(const SimObject& s, btVector3& mn, btVector3& mx) const {
+  if (s.apartLeaf) {
+    mn = s.apartLeaf->volume.Mins();
+    mx = s.apartLeaf->volume.Maxs();
+    return;
+  }
+  if (const btBroadphaseProxy* bp = s.co->getBroadphaseHandle()) {
+    mn = bp->m_aabbMin;
+    mx = bp->m_aabbMax;
+    return;
+  }
+  s.co->getCollisionShape()->getAabb(s.co->getWorldTransform(), mn, mx);
+  const btVector3 breaking(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  mn -= breaking;
+  mx += breaking;
+}
+
+const btDbvtNode* PhysicsCore::apartRoot(uint32_t mask, QueryTriggers triggers) {
+  if (triggers != QueryTriggers::Collide || !apart_.m_root) return nullptr;
+  if (apartLayersDirty_) {
+    apartLayers_ = 0;
+    for (SimObject* s : apartSims_) apartLayers_ |= 1u << (s->colliders[0]->layer & 31);
+    apartLayersDirty_ = false;
+  }
+  return (apartLayers_ & mask) ? apart_.m_root : nullptr;
 }
 
 void PhysicsCore::bumpVersion(SimObject& s) {
@@ -570,7 +629,7 @@ void PhysicsCore::sensingChanged(Collider& c) {
   p->sensingObject = c.sensing_.get();
   if (!p->sim) return;
   // The broadphase admitted or turned away this volume's pairs by the old target.
-  if (p->sim->inWorld) world_->refreshBroadphaseProxy(p->sim->co.get());
+  refreshPairs(*p->sim);
   bumpVersion(*p->sim);
 }
 
@@ -670,8 +729,7 @@ void PhysicsCore::ignoreLayerCollision(int a, int b, bool ignore) {
   set(a, b);
   set(b, a);
   // Pairs already found were admitted under the old matrix.
-  for (SimObject* s : active_)
-    if (s->inWorld) world_->refreshBroadphaseProxy(s->co.get());
+  for (SimObject* s : active_) refreshPairs(*s);
   for (SimObject* s : active_) bumpVersion(*s);
 }
 
@@ -698,6 +756,12 @@ void PhysicsCore::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   SimObject* sa = simOf(a);
   SimObject* sb = simOf(b);
   if (!sa || !sb || sa == sb || !sa->inWorld || !sb->inWorld) return;
+  if (sa->apartLeaf || sb->apartLeaf) {
+    candidatesChanged_ = true;  // the next evaluation asks the filter again
+    bumpVersion(*sa);
+    bumpVersion(*sb);
+    return;
+  }
   btBroadphaseProxy* pa = sa->co->getBroadphaseHandle();
   btBroadphaseProxy* pb = sb->co->getBroadphaseHandle();
   if (ignore) {
@@ -793,7 +857,7 @@ void PhysicsCore::syncSim(SimObject& s) {
     if (relayer) {
       s.layer = o.layer();
       for (ColliderProxy* cp : s.colliders) cp->layer = cp->collider->object().layer();
-      if (s.inWorld) world_->refreshBroadphaseProxy(s.co.get());
+      refreshPairs(s);
       bumpVersion(s);
     }
     return;
@@ -825,7 +889,7 @@ void PhysicsCore::syncSim(SimObject& s) {
   }
   if (o.layer() != s.layer) {
     s.layer = p.layer = o.layer();
-    if (s.inWorld) world_->refreshBroadphaseProxy(s.co.get());
+    refreshPairs(s);
     bumpVersion(s);
   }
 }
@@ -845,14 +909,19 @@ void PhysicsCore::updateBounds(SimObject& s) {
   const btVector3 breaking(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
   mn -= breaking;
   mx += breaking;
-  if (!bp) return;
-  const btVector3& hasMin = bp->m_aabbMin;
-  const btVector3& hasMax = bp->m_aabbMax;
+  if (!bp && !s.apartLeaf) return;
+  const btVector3& hasMin = s.apartLeaf ? s.apartLeaf->volume.Mins() : bp->m_aabbMin;
+  const btVector3& hasMax = s.apartLeaf ? s.apartLeaf->volume.Maxs() : bp->m_aabbMax;
   if (hasMin.x() <= mn.x() && hasMin.y() <= mn.y() && hasMin.z() <= mn.z() && hasMax.x() >= mx.x() &&
       hasMax.y() >= mx.y() && hasMax.z() >= mx.z())
     return;
   const btScalar room = std::max(btScalar(0.1), (mx - mn).length() * btScalar(0.05));
   const btVector3 slack(room, room, room);
+  if (s.apartLeaf) {
+    btDbvtVolume v = btDbvtVolume::FromMM(mn - slack, mx + slack);
+    apart_.update(s.apartLeaf, v);
+    return;
+  }
   broadphase_->setAabb(bp, mn - slack, mx + slack, dispatcher_.get());
 }
 

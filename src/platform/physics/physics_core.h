@@ -99,6 +99,7 @@ struct SimObject {
   Vec3 preVelocity{0.0f};  // before the step, for relative velocities
   bool wasActive = false;
   bool dirty = false;      // listed for its candidates to be judged again
+  btDbvtNode* apartLeaf = nullptr;  // a volume kept out of the broadphase (see apart_)
   std::vector<TriggerCandidate*> candidates;  // the broadphase's trigger pairs it is part of
 
   btRigidBody* rigid() const { return static_cast<btRigidBody*>(co.get()); }
@@ -187,6 +188,9 @@ public:
   bool sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, uint32_t mask, QueryTriggers triggers,
                   RaycastHit& hit);
 
+  // For queries: the tree of volumes kept apart, when one of them could pass `mask`.
+  const btDbvtNode* apartRoot(uint32_t mask, QueryTriggers triggers);
+
   // ---- for the character controller ----
   void placeController(SimObject& sim, Vec3 center);
 
@@ -228,6 +232,11 @@ private:
   void syncSim(SimObject& s);
   void wakeBodiesIn(Vec3 mn, Vec3 mx);
   void updateBounds(SimObject& s);  // after a single moved
+  static bool sensesOne(const SimObject& s) { return s.kind == SimKind::Trigger && s.colliders[0]->sensingObject; }
+  void boundsOf(const SimObject& s, btVector3& mn, btVector3& mx) const;
+  void pairApartVolumes();
+  void addCandidate(SimObject* a, SimObject* b);
+  void refreshPairs(SimObject& s);  // after a change to what the sim may pair with
   void bumpVersion(SimObject& s);
   void applyPendingForces();
   void writeBack();
@@ -279,6 +288,15 @@ private:
   std::vector<SimObject*> dirtySims_;      // sims whose version moved since the last judgement
   std::vector<uint64_t> freshCandidates_;  // candidates not judged yet
   std::vector<ColliderPair> leftPairs_, joinedPairs_;  // overlaps a judgement took away or found
+  // Volumes that sense one object stay out of the broadphase, in a tree of their own: a
+  // crowd of large awareness spheres there would make every move and every query near them
+  // wade through all of them. Their candidates come from bounds tests against the sims of
+  // the object they sense; queries look into this tree only when they could report one.
+  btDbvt apart_;
+  std::vector<SimObject*> apartSims_;
+  uint32_t apartLayers_ = 0;  // layers of those volumes, for queries to skip the tree
+  bool apartLayersDirty_ = false;
+  std::vector<SimObject*> partnerScratch_;
   std::vector<ColliderPair> overlaps_;  // sorted by key
   std::vector<Contact> contacts_;       // sorted by key
   std::vector<ColliderPair> scratchPairs_, triggerEnters_, triggerExits_;

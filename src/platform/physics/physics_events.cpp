@@ -136,6 +136,10 @@ void PhysicsCore::pairAdded(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
   SimObject* a = simOf(static_cast<btCollisionObject*>(p0->m_clientObject));
   SimObject* b = simOf(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!a || !b || (a->kind != SimKind::Trigger && b->kind != SimKind::Trigger)) return;
+  addCandidate(a, b);
+}
+
+void PhysicsCore::addCandidate(SimObject* a, SimObject* b) {
   if (a->id > b->id) std::swap(a, b);
   const uint64_t key = (uint64_t(a->id) << 32) | b->id;
   dropCandidate(key);
@@ -184,6 +188,56 @@ void PhysicsCore::dropCandidatesOf(SimObject& s) {
   }
 }
 
+namespace {
+bool boxesMeet(const btVector3& amn, const btVector3& amx, const btVector3& bmn, const btVector3& bmx) {
+  return amn.x() <= bmx.x() && bmn.x() <= amx.x() && amn.y() <= bmx.y() && bmn.y() <= amx.y() &&
+         amn.z() <= bmx.z() && bmn.z() <= amx.z();
+}
+}  // namespace
+
+// What the broadphase does for the others, for the volumes kept apart: a candidate with each
+// sim of the sensed object while their bounds meet and the filter admits the pair.
+void PhysicsCore::pairApartVolumes() {
+  const SceneObject* cachedFor = nullptr;
+  for (size_t i = 0; i < apartSims_.size(); ++i) {
+    SimObject* v = apartSims_[i];
+    SceneObject* sensed = v->colliders[0]->sensing.get();
+    if (sensed != cachedFor || !sensed) {
+      // Most volumes sense the same object (the player): gather its sims once.
+      partnerScratch_.clear();
+      if (sensed)
+        for (auto& comp : sensed->components())
+          if (auto* c = as<Collider>(comp.get()); c && !c->isDestroyed() && c->proxy_ && c->proxy_->sim &&
+                                                  c->proxy_->sim->inWorld &&
+                                                  std::find(partnerScratch_.begin(), partnerScratch_.end(),
+                                                            c->proxy_->sim) == partnerScratch_.end())
+            partnerScratch_.push_back(c->proxy_->sim);
+      cachedFor = sensed;
+    }
+    btVector3 vmn, vmx;
+    boundsOf(*v, vmn, vmx);
+    auto meets = [&](SimObject& other) {
+      if (&other == v) return false;
+      btVector3 omn, omx;
+      boundsOf(other, omn, omx);
+      return boxesMeet(vmn, vmx, omn, omx) && simPairAllowed(*v, other);
+    };
+    for (size_t k = v->candidates.size(); k-- > 0;) {
+      if (k >= v->candidates.size()) continue;
+      const TriggerCandidate& c = *v->candidates[k];
+      SimObject* other = c.a == v ? c.b : c.a;
+      const bool partner = std::find(partnerScratch_.begin(), partnerScratch_.end(), other) != partnerScratch_.end();
+      if (!partner || !meets(*other)) dropCandidate((uint64_t(c.idA) << 32) | c.idB);
+    }
+    for (SimObject* p : partnerScratch_) {
+      if (!meets(*p)) continue;
+      SimObject* lo = v->id < p->id ? v : p;
+      SimObject* hi = v->id < p->id ? p : v;
+      if (!candidates_.count((uint64_t(lo->id) << 32) | hi->id)) addCandidate(v, p);
+    }
+  }
+}
+
 bool PhysicsCore::triggerPairQualifies(const ColliderProxy& a, const ColliderProxy& b) const {
   if (!a.trigger && !b.trigger) return false;
   if (!a.mover && !b.mover) return false;
@@ -217,6 +271,7 @@ void PhysicsCore::judgeCandidate(TriggerCandidate& c) {
 // overlaps that went and came into the sorted list: the cost follows the change, not the
 // number of overlapping pairs.
 void PhysicsCore::evaluateTriggers() {
+  if (!apartSims_.empty() && (candidatesChanged_ || anyChange_ || structureChanged_)) pairApartVolumes();
   if (!candidatesChanged_ && !anyChange_) return;  // nothing moved: the overlaps stand
   triggerExits_.clear();
   triggerEnters_.clear();
