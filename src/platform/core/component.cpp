@@ -12,8 +12,6 @@ void Component::onCameraImage(RenderTexture&, RenderTexture&) {}
 
 Engine& Component::engine() const { return object_->engine(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && objectActive_ && !destroyed_; }
-
 void Component::setEnabled(bool on) {
   if (enabled_ == on || destroyed_) return;
   enabled_ = on;

@@ -98,7 +98,8 @@ public:
   // ---- enabled flag ----
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
-  bool isActiveAndEnabled() const;
+  // Inline: the frame loop asks this of every component it visits.
+  bool isActiveAndEnabled() const { return enabled_ && objectActive_ && !destroyed_; }
 
   // ---- timed routines ----
   // Starts `r` owned by this component; the body runs at once up to its first wait.
