@@ -65,6 +65,18 @@ void warnUnreachable(platform::Engine& engine, const Options& opts, const char* 
                            "; nothing will be written for it");
 }
 
+void writeProfileLine(std::ofstream& out, const platform::Engine& engine, const platform::FrameProfile& p) {
+  char buf[64];
+  out << "{\"frame\":" << engine.time().frameCount;
+  std::snprintf(buf, sizeof buf, "%.6f", engine.time().time);
+  out << ",\"time\":" << buf;
+  for (size_t i = 0; i < platform::kFramePhaseCount; ++i) {
+    std::snprintf(buf, sizeof buf, "%.4f", p.seconds[i] * 1e3);
+    out << ",\"" << platform::framePhaseName(static_cast<platform::FramePhase>(i)) << "\":" << buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.4f", p.total() * 1e3);
+  out << ",\"total\":" << buf << "}\n";
+}
 }  // namespace
 
 int run(const Options& opts) {
@@ -135,6 +147,18 @@ int run(const Options& opts) {
   bool captureUnavailable = false;
   bool outputFailed = false;
 
+  // The frame profile: one line per frame, written after the frame so it is not timed.
+  std::ofstream profileOut;
+  platform::FrameProfile profile;
+  if (!opts.profilePath.empty()) {
+    profileOut.open(opts.profilePath);
+    if (!profileOut) {
+      std::fprintf(stderr, "game: cannot write the profile to %s\n", opts.profilePath.c_str());
+      return 2;
+    }
+    engine.setFrameProfile(&profile);
+  }
+
   const float step = static_cast<float>(1.0 / opts.fps);
   platform::Presenter* presenter = platform::presenter(engine);
   for (long frame = 0;; ++frame) {
@@ -143,6 +167,7 @@ int run(const Options& opts) {
     if (engine.quitRequested()) break;
     float dt = presenter ? presenter->beginFrame(step) : step;
     engine.runFrame(dt);
+    if (profileOut.is_open()) writeProfileLine(profileOut, engine, profile);
     if (presenter && !presenter->endFrame()) break;
     while (nextDump < dumps.size() && engine.time().time + 1e-9 >= dumps[nextDump]) {
       fs::path p = fs::path(opts.outDir) / ("dump-" + std::to_string(nextDump) + ".json");

@@ -72,10 +72,11 @@ platform::NavAgent* setUpAgent(platform::SceneObject& self, float speed, float a
   return nav;
 }
 
-platform::SphereCollider* setUpAwareness(platform::SceneObject& self, float radius) {
+platform::SphereCollider* setUpAwareness(platform::SceneObject& self, float radius, platform::ObjectRef quarry) {
   platform::SphereCollider* sphere = getOrAdd<platform::SphereCollider>(self);
   sphere->setRadius(radius);
   sphere->setTrigger(true);
+  sphere->senseOnly(quarry);
   return sphere;
 }
 

@@ -87,8 +87,10 @@ platform::AudioSource* setUpAudio(platform::SceneObject& self, float maxDistance
 platform::NavAgent* setUpAgent(platform::SceneObject& self, float speed, float angularSpeed,
                                    float stoppingDistance, float acceleration);
 // The awareness sphere: the object's sphere collider (added when missing), made a trigger
-// of `radius` metres.
-platform::SphereCollider* setUpAwareness(platform::SceneObject& self, float radius);
+// of `radius` metres that notices `quarry` alone (everything while there is none): the
+// kinds only ever act on their target inside it, and the crowd around them (other monsters,
+// crates, volumes) then costs nothing.
+platform::SphereCollider* setUpAwareness(platform::SceneObject& self, float radius, platform::ObjectRef quarry = {});
 
 // Leaves `target` as it is when set; otherwise takes the object tagged "Player", or logs
 // "You forgot to assign a target transform to your AI: <name>". True when there is one.

@@ -137,7 +137,7 @@ void HostileMind<Self, Kind>::start() {
 
   const Navigation& n = navi();
   body_.audio = setUpAudio(self, soundsVolume._maxDistance);
-  body_.sphere = setUpAwareness(self, n.goIdleRadius);
+  body_.sphere = setUpAwareness(self, n.goIdleRadius, generalParameters.target);
   body_.nav = setUpAgent(self, n.patrolSpeed, n.rotationSpeed, n.arrivalDistance, n.AiAcceleration);
 
   const ClipTimes& p = animationParameters;
@@ -184,6 +184,9 @@ void HostileMind<Self, Kind>::start() {
 
 template <class Self, class Kind>
 void HostileMind<Self, Kind>::everyFrame() {
+  // A target handed over later is the one the awareness sphere must notice.
+  if (platform::SphereCollider* s = body_.sphere.get(); s && s->sensing() != generalParameters.target)
+    s->senseOnly(generalParameters.target);
   platform::SceneObject* target = targetObject();
   if (!target) return;
   General& g = generalParameters;

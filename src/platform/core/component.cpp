@@ -13,8 +13,6 @@ void Component::onCameraImage(RenderTexture&, RenderTexture&) {}
 
 Engine& Component::engine() const { return object_->engine(); }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && objectActive_ && !destroyed_; }
-
 void Component::setEnabled(bool on) { engine().lifecycle().setEnabled(*this, on); }
 
 RoutineHandle Component::startRoutine(Routine r, std::string_view name) {

@@ -99,7 +99,8 @@ public:
   // ---- enabled flag ----
   bool enabled() const { return enabled_; }
   void setEnabled(bool on);
-  bool isActiveAndEnabled() const;
+  // Inline: the frame loop asks this of every component it visits.
+  bool isActiveAndEnabled() const { return enabled_ && objectActive_ && !destroyed_; }
 
   // ---- timed routines ----
   // Starts `r` owned by this component; the body runs at once up to its first wait.
@@ -289,6 +290,11 @@ std::string messageArgToString(const MessageArg& a);
 Vec3 messageArgToVec3(const MessageArg& a);
 ObjectRef messageArgToObject(const MessageArg& a);
 
+// Stay notifications come every step for every overlapping pair; callers skip components
+// that leave them as they are. Past the frame moments' bits (reflection.h).
+inline constexpr uint32_t kMomentVolumeStay = 1u << 16;
+inline constexpr uint32_t kMomentContactStay = 1u << 17;
+
 template <class T>
 uint32_t momentsOf() {
   uint32_t m = 0;
@@ -321,6 +327,9 @@ uint32_t momentsOf() {
     m |= kNoticePointer;
   if constexpr (!std::is_same_v<decltype(&T::onShown), Plain> || !std::is_same_v<decltype(&T::onHidden), Plain>)
     m |= kNoticeVisibility;
+  if constexpr (!std::is_same_v<decltype(&T::onVolumeStay), void (Component::*)(Collider&)>) m |= kMomentVolumeStay;
+  if constexpr (!std::is_same_v<decltype(&T::onContactStay), void (Component::*)(const Collision&)>)
+    m |= kMomentContactStay;
   return m;
 }
 }  // namespace detail

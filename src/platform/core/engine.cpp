@@ -1,6 +1,9 @@
 #include "platform/core/engine.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <unordered_map>
 
@@ -363,14 +366,61 @@ void Engine::physicsSteps() {
   time_.deltaTime = frameDelta;
 }
 
+const char* framePhaseName(FramePhase p) {
+  static constexpr const char* kNames[kFramePhaseCount] = {
+      "scene_load", "input",    "physics",          "notifications", "starts", "frame_calls",
+      "routines",   "agents_animation", "after_frame", "render",    "gui",    "end_of_frame"};
+  return kNames[static_cast<size_t>(p)];
+}
+
+double FrameProfile::now() const {
+  if (threadTime) {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double FrameProfile::total() const {
+  double t = 0;
+  for (double s : seconds) t += s;
+  return t;
+}
+
+namespace {
+// Charges the time since the previous mark to a phase; does nothing without a profile.
+class PhaseClock {
+public:
+  explicit PhaseClock(FrameProfile* p) : profile_(p) {
+    if (profile_) {
+      profile_->seconds.fill(0.0);
+      last_ = profile_->now();
+    }
+  }
+  void mark(FramePhase phase) {
+    if (!profile_) return;
+    const double t = profile_->now();
+    profile_->seconds[static_cast<size_t>(phase)] += t - last_;
+    last_ = t;
+  }
+
+private:
+  FrameProfile* profile_;
+  double last_ = 0;
+};
+}  // namespace
+
 void Engine::runFrame(float measuredSeconds) {
   // Starts due run in phase 5. A notification that is about to reach a component whose
   // start is still due (pointer events in 3, volumes and contacts in 4, controller hits,
   // visibility in 6) runs that start first: see lifecycle.h.
 
+  PhaseClock clock(profile_);
   // 1. A background load that finished replaces the scene; its waiters resume.
   scenes_->applyBackgroundLoads();
   routines_->resumeSceneLoads();
+  clock.mark(FramePhase::SceneLoad);
 
   // 2. Time: measured (or fixed) frame time, clamped, times the time scale.
   ++time_.frameCount;
@@ -383,28 +433,41 @@ void Engine::runFrame(float measuredSeconds) {
 
   // 3. Input is sampled; its edges hold for the whole frame. Pointer events go out.
   for (auto& m : modules_) m->frameBegin();
+  clock.mark(FramePhase::Input);
 
   // 4. Physics steps of 0.02 s while game time is due, each: physics-step calls, simulation,
   //    volume and contact notifications, routines waiting for the step.
   physicsSteps();
+  clock.mark(FramePhase::Physics);
+  // The physics module charged its notifications separately, from inside the steps.
+  if (profile_) profile_->seconds[static_cast<size_t>(FramePhase::Physics)] -=
+      profile_->seconds[static_cast<size_t>(FramePhase::Notifications)];
 
   // 5. Starts due, frame calls, routines, agents and animation, after-frame calls.
   lifecycle_->runPendingStarts();
+  clock.mark(FramePhase::Starts);
   if (dispatchDirty_) rebuildDispatch();
   callEach(everyFrameList_, [](Component* c) { c->everyFrame(); });
+  clock.mark(FramePhase::FrameCalls);
   routines_->resumeFrameWaits();
+  clock.mark(FramePhase::Routines);
   for (auto& m : modules_) m->afterFrameCalls();
+  clock.mark(FramePhase::AgentsAnimation);
   if (dispatchDirty_) rebuildDispatch();
   callEach(afterFrameList_, [](Component* c) { c->afterFrame(); });
+  clock.mark(FramePhase::AfterFrame);
 
   // 6. Rendering, per camera.
   for (auto& m : modules_) m->render();
+  clock.mark(FramePhase::Render);
 
   // 7. The GUI pass.
   for (auto& m : modules_) m->guiPass();
+  clock.mark(FramePhase::Gui);
 
   // 8. End of frame.
   endOfFrame();
+  clock.mark(FramePhase::EndOfFrame);
 
   if (frameCheck_)
     if (std::vector<std::string> problems = validate(); !problems.empty()) frameCheck_(problems);

@@ -81,6 +81,25 @@ struct EngineConfig {
   bool headless = true;
 };
 
+// The phases of Engine::runFrame, as a frame profile reports them. Notifications are the
+// trigger and collision calls inside the physics steps; Physics is the rest of the steps.
+enum class FramePhase : uint8_t {
+  SceneLoad, Input, Physics, Notifications, Starts, FrameCalls, Routines, AgentsAnimation, AfterFrame,
+  Render, Gui, EndOfFrame, Count
+};
+inline constexpr size_t kFramePhaseCount = static_cast<size_t>(FramePhase::Count);
+const char* framePhaseName(FramePhase p);  // the key used in profile files, e.g. "frame_calls"
+
+// Seconds of wall-clock time per phase of the last frame run while the profile was attached.
+struct FrameProfile {
+  std::array<double, kFramePhaseCount> seconds{};
+  // Counts this thread's processor time instead (benchmarks on a shared machine, where
+  // waiting for a core would otherwise show up in whatever phase it struck).
+  bool threadTime = false;
+  double total() const;
+  double now() const;  // seconds on this profile's clock, for modules that time a part of a phase
+};
+
 class Engine {
 public:
   explicit Engine(EngineConfig config = {});
@@ -160,6 +179,10 @@ public:
   void runFrames(int frames, float step = 1.0f / 60.0f);
   void runSeconds(double seconds, float step = 1.0f / 60.0f);  // until game time has advanced
   void requestQuit() { quitRequested_ = true; }
+  // Attaches a profile that every later frame fills (nullptr detaches); the caller keeps it
+  // alive. Costs one pointer test per phase while detached.
+  void setFrameProfile(FrameProfile* p) { profile_ = p; }
+  FrameProfile* frameProfile() const { return profile_; }
   bool quitRequested() const { return quitRequested_; }
 
   // Calls `fn` on every component that overrides `moment`, active and enabled, in creation
@@ -238,6 +261,7 @@ private:
   float frameDelta_ = 0;
   bool quitRequested_ = false;
   std::function<void(const std::vector<std::string>&)> frameCheck_;
+  FrameProfile* profile_ = nullptr;
 };
 
 template <class Fn>

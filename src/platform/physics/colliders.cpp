@@ -19,6 +19,7 @@ void Collider::reflect(TypeBuilder<Collider>& t) {
   t.field("isTrigger", &Collider::isTrigger_);
   t.field("sharedMaterial", &Collider::material_);
   t.state("ignoring", &Collider::ignored_);
+  t.state("sensing", &Collider::sensing_);
 }
 
 Collider::~Collider() {
@@ -35,6 +36,12 @@ void Collider::onDisable() {
 
 void Collider::shapeChanged() {
   if (core_) core_->colliderChanged(*this);
+}
+
+void Collider::senseOnly(ObjectRef target) {
+  if (target == sensing_) return;
+  sensing_ = target;
+  if (core_) core_->sensingChanged(*this);
 }
 
 void Collider::setTrigger(bool on) {

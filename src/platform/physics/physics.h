@@ -158,6 +158,13 @@ public:
   // nearest one at all; nullptr for a static collider.
   RigidBody* attachedBody() const;
 
+  // A trigger that notices one object alone: it pairs only with colliders on `target`
+  // itself, so nothing else reaches it or hears of it (an awareness sphere that only its
+  // quarry can enter). An empty reference, the default, notices everything. Takes effect
+  // at the next step; a destroyed target leaves it noticing nothing.
+  void senseOnly(ObjectRef target);
+  ObjectRef sensing() const { return sensing_; }
+
   // World-space axis-aligned box around the collider at its object's current pose.
   Bounds bounds() const;
   Vec3 closestPointOnBounds(Vec3 position) const;  // the position itself when inside
@@ -182,6 +189,7 @@ private:
   detail::PhysicsCore* core_ = nullptr;  // set while in the simulation
   detail::ColliderProxy* proxy_ = nullptr;
   std::vector<ComponentHandle> ignored_;  // ignoreCollision partners
+  ObjectRef sensing_;                     // see senseOnly
 };
 
 // Fields: "center" (local), "size" (local, metres).

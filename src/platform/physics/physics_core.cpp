@@ -85,16 +85,7 @@ struct PhysicsCore::GhostPairs : btOverlappingPairCallback {
     return nullptr;
   }
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher*) override {
-    SimObject* s = simOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-    if (!s) return;
-    for (auto it = core->candidates_.begin(); it != core->candidates_.end();) {
-      if (it->second.a == s || it->second.b == s) {
-        it = core->candidates_.erase(it);
-        core->candidatesChanged_ = true;
-      } else {
-        ++it;
-      }
-    }
+    if (SimObject* s = simOf(static_cast<btCollisionObject*>(proxy->m_clientObject))) core->dropCandidatesOf(*s);
   }
 };
 
@@ -164,7 +155,7 @@ PhysicsCore::~PhysicsCore() {
       s.body->sim_ = nullptr;
       s.body->core_ = nullptr;
     }
-    if (s.inWorld) {
+    if (s.inWorld && !s.apartLeaf) {
       if (s.kind == SimKind::Body) world_->removeRigidBody(s.rigid());
       else world_->removeCollisionObject(s.co.get());
     }
@@ -208,6 +199,7 @@ SimObject* PhysicsCore::newSim(SimKind kind) {
 
 void PhysicsCore::freeSim(SimObject* s) {
   if (s->inWorld) removeFromWorld(*s);
+  dropCandidatesOf(*s);
   active_.erase(std::remove(active_.begin(), active_.end(), s), active_.end());
   if (s->kind == SimKind::Body) bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), s), bodies_.end());
   ridersDirty_ = true;
@@ -434,7 +426,14 @@ void PhysicsCore::rebuildBody(SimObject& s) {
 
 void PhysicsCore::addToWorld(SimObject& s) {
   if (s.inWorld) return;
-  if (s.kind == SimKind::Body) {
+  if (sensesOne(s)) {
+    btVector3 mn, mx;
+    boundsOf(s, mn, mx);
+    s.apartLeaf = apart_.insert(btDbvtVolume::FromMM(mn, mx), &s);
+    apartSims_.push_back(&s);
+    apartLayersDirty_ = true;
+    candidatesChanged_ = true;
+  } else if (s.kind == SimKind::Body) {
     world_->addRigidBody(s.rigid(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     // Adding a body resets its gravity to the world's; ours is per body.
     s.rigid()->setGravity(s.body->useGravity() ? world_->getGravity() : btVector3(0, 0, 0));
@@ -448,15 +447,71 @@ void PhysicsCore::addToWorld(SimObject& s) {
 
 void PhysicsCore::removeFromWorld(SimObject& s) {
   if (!s.inWorld) return;
-  if (s.kind == SimKind::Body) world_->removeRigidBody(s.rigid());
-  else world_->removeCollisionObject(s.co.get());
+  if (s.apartLeaf) {
+    apart_.remove(s.apartLeaf);
+    s.apartLeaf = nullptr;
+    apartSims_.erase(std::remove(apartSims_.begin(), apartSims_.end(), &s), apartSims_.end());
+    apartLayersDirty_ = true;
+  } else if (s.kind == SimKind::Body) {
+    world_->removeRigidBody(s.rigid());
+  } else {
+    world_->removeCollisionObject(s.co.get());
+  }
+  // The broadphase ended this sim's pairs; those with volumes kept apart end here.
+  dropCandidatesOf(s);
   s.inWorld = false;
   structureChanged_ = true;
+}
+
+void PhysicsCore::refreshPairs(SimObject& s) {
+  if (!s.inWorld) return;
+  if (s.apartLeaf || sensesOne(s)) {
+    // Moves the volume between the broadphase and the tree apart when its sensing changed.
+    if (!s.apartLeaf != !sensesOne(s)) {
+      removeFromWorld(s);
+      addToWorld(s);
+    }
+    candidatesChanged_ = true;
+    apartLayersDirty_ = true;
+    return;
+  }
+  world_->refreshBroadphaseProxy(s.co.get());
+}
+
+void PhysicsCore::boundsOf(const SimObject& s, btVector3& mn, btVector3& mx) const {
+  if (s.apartLeaf) {
+    mn = s.apartLeaf->volume.Mins();
+    mx = s.apartLeaf->volume.Maxs();
+    return;
+  }
+  if (const btBroadphaseProxy* bp = s.co->getBroadphaseHandle()) {
+    mn = bp->m_aabbMin;
+    mx = bp->m_aabbMax;
+    return;
+  }
+  s.co->getCollisionShape()->getAabb(s.co->getWorldTransform(), mn, mx);
+  const btVector3 breaking(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  mn -= breaking;
+  mx += breaking;
+}
+
+const btDbvtNode* PhysicsCore::apartRoot(uint32_t mask, QueryTriggers triggers) {
+  if (triggers != QueryTriggers::Collide || !apart_.m_root) return nullptr;
+  if (apartLayersDirty_) {
+    apartLayers_ = 0;
+    for (SimObject* s : apartSims_) apartLayers_ |= 1u << (s->colliders[0]->layer & 31);
+    apartLayersDirty_ = false;
+  }
+  return (apartLayers_ & mask) ? apart_.m_root : nullptr;
 }
 
 void PhysicsCore::bumpVersion(SimObject& s) {
   ++s.version;
   anyChange_ = true;
+  if (!s.dirty) {
+    s.dirty = true;
+    dirtySims_.push_back(&s);
+  }
 }
 
 // ---- registration -------------------------------------------------------------------------
@@ -500,6 +555,8 @@ void PhysicsCore::addCollider(Collider& c) {
   p->order = (o.sceneOrder() << 8) | std::min<size_t>(index, 255);
   p->layer = o.layer();
   p->seenPose = o.poseVersion();
+  p->sensing = c.sensing_;
+  p->sensingObject = c.sensing_.get();
   fillProxyShape(*p, c);
   c.proxy_ = p;
   c.core_ = this;
@@ -608,6 +665,17 @@ void PhysicsCore::colliderChanged(Collider& c) {
   bumpVersion(s);
 }
 
+void PhysicsCore::sensingChanged(Collider& c) {
+  ColliderProxy* p = c.proxy_;
+  if (!p) return;
+  p->sensing = c.sensing_;
+  p->sensingObject = c.sensing_.get();
+  if (!p->sim) return;
+  // The broadphase admitted or turned away this volume's pairs by the old target.
+  refreshPairs(*p->sim);
+  bumpVersion(*p->sim);
+}
+
 void PhysicsCore::addBody(RigidBody& b) {
   if (b.sim_ || b.object().isTemplate()) return;
   SimObject* s = newSim(SimKind::Body);
@@ -705,8 +773,7 @@ void PhysicsCore::ignoreLayerCollision(int a, int b, bool ignore) {
   set(a, b);
   set(b, a);
   // Pairs already found were admitted under the old matrix.
-  for (SimObject* s : active_)
-    if (s->inWorld) world_->refreshBroadphaseProxy(s->co.get());
+  for (SimObject* s : active_) refreshPairs(*s);
   for (SimObject* s : active_) bumpVersion(*s);
 }
 
@@ -733,6 +800,12 @@ void PhysicsCore::ignoreCollision(Collider& a, Collider& b, bool ignore) {
   SimObject* sa = simOf(a);
   SimObject* sb = simOf(b);
   if (!sa || !sb || sa == sb || !sa->inWorld || !sb->inWorld) return;
+  if (sa->apartLeaf || sb->apartLeaf) {
+    candidatesChanged_ = true;  // the next evaluation asks the filter again
+    bumpVersion(*sa);
+    bumpVersion(*sb);
+    return;
+  }
   btBroadphaseProxy* pa = sa->co->getBroadphaseHandle();
   btBroadphaseProxy* pb = sb->co->getBroadphaseHandle();
   if (ignore) {
@@ -749,7 +822,22 @@ void PhysicsCore::ignoreCollision(Collider& a, Collider& b, bool ignore) {
 bool PhysicsCore::simPairAllowed(const SimObject& a, const SimObject& b) const {
   if (&a == &b || a.colliders.empty() || b.colliders.empty()) return false;
   const bool trigger = a.kind == SimKind::Trigger || b.kind == SimKind::Trigger;
-  if (trigger) return a.object != b.object;
+  if (trigger) {
+    if (a.object == b.object) return false;
+    // Most of what a large volume's bounds sweep over is not what it senses: say no first.
+    auto missed = [](const SimObject& volume, const SimObject& other) {
+      if (volume.kind != SimKind::Trigger) return false;
+      const SceneObject* sensed = volume.colliders[0]->sensingObject;
+      return sensed && other.kind != SimKind::Body && other.object != sensed;
+    };
+    if (missed(a, b) || missed(b, a)) return false;
+    // Only colliders that could ever raise a notification together are worth a pair: the
+    // broadphase then never hands us the crowd a volume ignores.
+    for (ColliderProxy* pa : a.colliders)
+      for (ColliderProxy* pb : b.colliders)
+        if (layersCollide(pa->layer, pb->layer) && senses(*pa, *pb) && senses(*pb, *pa)) return true;
+    return false;
+  }
   if (!a.dynamic() && !b.dynamic()) return false;
   if (!layersCollide(a.layer, b.layer)) return false;
   for (ColliderProxy* pa : a.colliders)
@@ -814,7 +902,7 @@ void PhysicsCore::syncSim(SimObject& s) {
     if (relayer) {
       s.layer = o.layer();
       for (ColliderProxy* cp : s.colliders) cp->layer = cp->collider->object().layer();
-      if (s.inWorld) world_->refreshBroadphaseProxy(s.co.get());
+      refreshPairs(s);
       bumpVersion(s);
     }
     return;
@@ -837,7 +925,7 @@ void PhysicsCore::syncSim(SimObject& s) {
         s.rot = rot;
         s.co->setWorldTransform(makeTransform(pos, rot));
         p.place(pos, rot);
-        if (s.inWorld) world_->updateSingleAabb(s.co.get());
+        if (s.inWorld) updateBounds(s);
         if (s.kind == SimKind::Static) wakeBodiesIn(p.world.aabbMin, p.world.aabbMax);
         p.mover = computeMover(o);
         bumpVersion(s);
@@ -846,9 +934,40 @@ void PhysicsCore::syncSim(SimObject& s) {
   }
   if (o.layer() != s.layer) {
     s.layer = p.layer = o.layer();
-    if (s.inWorld) world_->refreshBroadphaseProxy(s.co.get());
+    refreshPairs(s);
     bumpVersion(s);
   }
+}
+
+void PhysicsCore::updateBounds(SimObject& s) {
+  if (s.kind != SimKind::Trigger) {
+    world_->updateSingleAabb(s.co.get());
+    return;
+  }
+  // A volume's bounds reach the broadphase with room to move, so that one walking with its
+  // object is sorted into the tree again now and then rather than every step (for a large
+  // one each time means testing everything under it). Its pairs are only candidates, and
+  // queries test the exact shapes, so roomier bounds change no result.
+  btBroadphaseProxy* bp = s.co->getBroadphaseHandle();
+  btVector3 mn, mx;
+  s.co->getCollisionShape()->getAabb(s.co->getWorldTransform(), mn, mx);
+  const btVector3 breaking(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  mn -= breaking;
+  mx += breaking;
+  if (!bp && !s.apartLeaf) return;
+  const btVector3& hasMin = s.apartLeaf ? s.apartLeaf->volume.Mins() : bp->m_aabbMin;
+  const btVector3& hasMax = s.apartLeaf ? s.apartLeaf->volume.Maxs() : bp->m_aabbMax;
+  if (hasMin.x() <= mn.x() && hasMin.y() <= mn.y() && hasMin.z() <= mn.z() && hasMax.x() >= mx.x() &&
+      hasMax.y() >= mx.y() && hasMax.z() >= mx.z())
+    return;
+  const btScalar room = std::max(btScalar(0.1), (mx - mn).length() * btScalar(0.05));
+  const btVector3 slack(room, room, room);
+  if (s.apartLeaf) {
+    btDbvtVolume v = btDbvtVolume::FromMM(mn - slack, mx + slack);
+    apart_.update(s.apartLeaf, v);
+    return;
+  }
+  broadphase_->setAabb(bp, mn - slack, mx + slack, dispatcher_.get());
 }
 
 // Static colliders never wake what they touch in Bullet; one moved by code must wake the
@@ -948,7 +1067,13 @@ void PhysicsCore::step(float dt) {
   evaluateTriggers();
   gatherContacts();
   structureChanged_ = false;
-  dispatchNotifications();
+  if (FrameProfile* prof = engine_.frameProfile()) {
+    const double t0 = prof->now();
+    dispatchNotifications();
+    prof->seconds[static_cast<size_t>(FramePhase::Notifications)] += prof->now() - t0;
+  } else {
+    dispatchNotifications();
+  }
 }
 
 void PhysicsCore::writeBack() {

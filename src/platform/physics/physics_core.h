@@ -36,6 +36,11 @@ struct LocalShape {
 enum class SimKind : uint8_t { Static, Trigger, Body, Controller };
 
 struct SimObject;
+struct TriggerCandidate;
+
+struct ColliderProxy;
+// Whether `self` notices `other` (see Collider::senseOnly).
+bool senses(const ColliderProxy& self, const ColliderProxy& other);
 
 struct ColliderProxy {
   Collider* collider = nullptr;
@@ -63,9 +68,17 @@ struct ColliderProxy {
   WorldShape world;
   std::unique_ptr<btCollisionShape> shape;
   int overlapCount = 0;  // trigger overlaps and contacts it is part of
+  ObjectRef sensing;     // the collider's senseOnly target, copied
+  const SceneObject* sensingObject = nullptr;  // its address then: a quick "not that one"
 
   void place(Vec3 simPos, Quat simRot);  // recomputes `world`
 };
+
+inline bool senses(const ColliderProxy& self, const ColliderProxy& other) {
+  if (self.sensing.isNull()) return true;
+  const SceneObject* o = &other.collider->object();
+  return o == self.sensingObject && self.sensing.get() == o;
+}
 
 struct SimObject {
   SimKind kind = SimKind::Static;
@@ -85,20 +98,12 @@ struct SimObject {
   bool inWorld = false;
   Vec3 preVelocity{0.0f};  // before the step, for relative velocities
   bool wasActive = false;
+  bool dirty = false;      // listed for its candidates to be judged again
+  btDbvtNode* apartLeaf = nullptr;  // a volume kept out of the broadphase (see apart_)
+  std::vector<TriggerCandidate*> candidates;  // the broadphase's trigger pairs it is part of
 
   btRigidBody* rigid() const { return static_cast<btRigidBody*>(co.get()); }
   bool dynamic() const { return kind == SimKind::Body && body && !body->isKinematic(); }
-};
-
-// Per candidate pair of simulated objects with a trigger on one side: the collider pairs
-// found overlapping at the last evaluation.
-struct TriggerCandidate {
-  SimObject* a = nullptr;
-  SimObject* b = nullptr;
-  uint32_t idA = 0, idB = 0;
-  uint32_t versionA = 0, versionB = 0;
-  bool evaluated = false;
-  std::vector<std::pair<ColliderProxy*, ColliderProxy*>> overlapping;
 };
 
 // One overlapping or touching pair of colliders, first by id.
@@ -109,6 +114,17 @@ struct ColliderPair {
   bool announced = false;  // its enter has been delivered: an exit is owed
   uint64_t key() const { return (uint64_t(idA) << 32) | idB; }
   bool operator<(const ColliderPair& o) const { return key() < o.key(); }
+};
+
+// Per candidate pair of simulated objects with a trigger on one side: the collider pairs
+// found overlapping at the last evaluation.
+struct TriggerCandidate {
+  SimObject* a = nullptr;
+  SimObject* b = nullptr;
+  uint32_t idA = 0, idB = 0;
+  uint32_t versionA = 0, versionB = 0;
+  bool evaluated = false;
+  std::vector<ColliderPair> overlapping;  // with ids, so that a pair gone stale still has its key
 };
 
 struct Contact : ColliderPair {
@@ -137,6 +153,7 @@ public:
   void addCollider(Collider& c);
   void removeCollider(Collider& c, bool notify = true);
   void colliderChanged(Collider& c);  // shape, scale or material
+  void sensingChanged(Collider& c);
   void addBody(RigidBody& b);
   void removeBody(RigidBody& b);
   void bodyChanged(RigidBody& b);  // kinematic, mass, gravity, rotation freeze
@@ -170,6 +187,9 @@ public:
   size_t overlapSphere(Vec3 center, float radius, uint32_t mask, QueryTriggers triggers, std::vector<Collider*>* out);
   bool sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDistance, uint32_t mask, QueryTriggers triggers,
                   RaycastHit& hit);
+
+  // For queries: the tree of volumes kept apart, when one of them could pass `mask`.
+  const btDbvtNode* apartRoot(uint32_t mask, QueryTriggers triggers);
 
   // ---- for the character controller ----
   void placeController(SimObject& sim, Vec3 center);
@@ -213,11 +233,20 @@ private:
   bool computeMover(const SceneObject& o) const;
   void syncSim(SimObject& s);
   void wakeBodiesIn(Vec3 mn, Vec3 mx);
+  void updateBounds(SimObject& s);  // after a single moved
+  static bool sensesOne(const SimObject& s) { return s.kind == SimKind::Trigger && s.colliders[0]->sensingObject; }
+  void boundsOf(const SimObject& s, btVector3& mn, btVector3& mx) const;
+  void pairApartVolumes();
+  void addCandidate(SimObject* a, SimObject* b);
+  void refreshPairs(SimObject& s);  // after a change to what the sim may pair with
   void bumpVersion(SimObject& s);
   void applyPendingForces();
   void writeBack();
   bool triggerPairQualifies(const ColliderProxy& a, const ColliderProxy& b) const;
   void evaluateTriggers();
+  void judgeCandidate(TriggerCandidate& c);
+  void dropCandidate(uint64_t key);
+  void dropCandidatesOf(SimObject& s);
   void gatherContacts();
   void dispatchNotifications();
   void deliverTrigger(int phase, const ColliderPair& pair);
@@ -256,8 +285,21 @@ private:
   bool anyAwake_ = true;          // a dynamic body moved in the last step
   bool structureChanged_ = true;  // objects entered or left the world since contacts were read
 
+  // Candidates live in a node map, so the sims' lists may point at them.
   std::unordered_map<uint64_t, TriggerCandidate> candidates_;
   bool candidatesChanged_ = true;
+  std::vector<SimObject*> dirtySims_;      // sims whose version moved since the last judgement
+  std::vector<uint64_t> freshCandidates_;  // candidates not judged yet
+  std::vector<ColliderPair> leftPairs_, joinedPairs_;  // overlaps a judgement took away or found
+  // Volumes that sense one object stay out of the broadphase, in a tree of their own: a
+  // crowd of large awareness spheres there would make every move and every query near them
+  // wade through all of them. Their candidates come from bounds tests against the sims of
+  // the object they sense; queries look into this tree only when they could report one.
+  btDbvt apart_;
+  std::vector<SimObject*> apartSims_;
+  uint32_t apartLayers_ = 0;  // layers of those volumes, for queries to skip the tree
+  bool apartLayersDirty_ = false;
+  std::vector<SimObject*> partnerScratch_;
   std::vector<ColliderPair> overlaps_;  // sorted by key
   std::vector<Contact> contacts_;       // sorted by key
   std::vector<ColliderPair> scratchPairs_, triggerEnters_, triggerExits_;

@@ -40,6 +40,29 @@ void forComponents(SceneObject& o, uint32_t notice, Valid&& valid, Call&& call) 
   }
 }
 
+// Like forComponents, for the components whose type handles `moment`; nothing at all to do
+// (the common case for stays) costs one pass over the object's component list.
+template <class Valid, class Call>
+void forComponentsWith(SceneObject& o, uint32_t moment, uint32_t notice, Valid&& valid, Call&& call) {
+  Component* small[16];
+  std::vector<Component*> big;
+  size_t n = 0;
+  const auto& all = o.components();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i]->type().moments & moment) {
+      if (n == 16) big.assign(small, small + 16);
+      if (n >= 16) big.push_back(all[i].get());
+      else small[n] = all[i].get();
+      ++n;
+    }
+  Component** cs = n > 16 ? big.data() : small;
+  for (size_t i = 0; i < n; ++i) {
+    if (!valid()) return;
+    if (cs[i]->isDestroyed() || !startIfDue(*cs[i], notice) || !valid()) continue;
+    call(*cs[i]);
+  }
+}
+
 void callTrigger(Component& c, Phase phase, Collider& other) {
   switch (phase) {
     case kEnter: c.onVolumeEnter(other); break;
@@ -117,13 +140,21 @@ void PhysicsCore::pairAdded(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
   SimObject* a = simOf(static_cast<btCollisionObject*>(p0->m_clientObject));
   SimObject* b = simOf(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!a || !b || (a->kind != SimKind::Trigger && b->kind != SimKind::Trigger)) return;
+  addCandidate(a, b);
+}
+
+void PhysicsCore::addCandidate(SimObject* a, SimObject* b) {
   if (a->id > b->id) std::swap(a, b);
-  TriggerCandidate& c = candidates_[(uint64_t(a->id) << 32) | b->id];
-  c = TriggerCandidate();
+  const uint64_t key = (uint64_t(a->id) << 32) | b->id;
+  dropCandidate(key);
+  TriggerCandidate& c = candidates_[key];
   c.a = a;
   c.b = b;
   c.idA = a->id;
   c.idB = b->id;
+  a->candidates.push_back(&c);
+  b->candidates.push_back(&c);
+  freshCandidates_.push_back(key);
   candidatesChanged_ = true;
 }
 
@@ -132,7 +163,83 @@ void PhysicsCore::pairRemoved(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
   SimObject* b = simOf(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!a || !b) return;
   if (a->id > b->id) std::swap(a, b);
-  if (candidates_.erase((uint64_t(a->id) << 32) | b->id)) candidatesChanged_ = true;
+  dropCandidate((uint64_t(a->id) << 32) | b->id);
+}
+
+// A candidate that goes takes its overlaps with it: they are judged gone at the next
+// evaluation, unless a candidate found again in the meantime still has them.
+void PhysicsCore::dropCandidate(uint64_t key) {
+  auto it = candidates_.find(key);
+  if (it == candidates_.end()) return;
+  TriggerCandidate& c = it->second;
+  leftPairs_.insert(leftPairs_.end(), c.overlapping.begin(), c.overlapping.end());
+  for (SimObject* s : {c.a, c.b}) {
+    auto& list = s->candidates;
+    auto f = std::find(list.begin(), list.end(), &c);
+    if (f != list.end()) {
+      *f = list.back();
+      list.pop_back();
+    }
+  }
+  candidates_.erase(it);
+  candidatesChanged_ = true;
+}
+
+void PhysicsCore::dropCandidatesOf(SimObject& s) {
+  while (!s.candidates.empty()) {
+    const TriggerCandidate& c = *s.candidates.back();
+    dropCandidate((uint64_t(c.idA) << 32) | c.idB);
+  }
+}
+
+namespace {
+bool boxesMeet(const btVector3& amn, const btVector3& amx, const btVector3& bmn, const btVector3& bmx) {
+  return amn.x() <= bmx.x() && bmn.x() <= amx.x() && amn.y() <= bmx.y() && bmn.y() <= amx.y() &&
+         amn.z() <= bmx.z() && bmn.z() <= amx.z();
+}
+}  // namespace
+
+// What the broadphase does for the others, for the volumes kept apart: a candidate with each
+// sim of the sensed object while their bounds meet and the filter admits the pair.
+void PhysicsCore::pairApartVolumes() {
+  const SceneObject* cachedFor = nullptr;
+  for (size_t i = 0; i < apartSims_.size(); ++i) {
+    SimObject* v = apartSims_[i];
+    SceneObject* sensed = v->colliders[0]->sensing.get();
+    if (sensed != cachedFor || !sensed) {
+      // Most volumes sense the same object (the player): gather its sims once.
+      partnerScratch_.clear();
+      if (sensed)
+        for (auto& comp : sensed->components())
+          if (auto* c = as<Collider>(comp.get()); c && !c->isDestroyed() && c->proxy_ && c->proxy_->sim &&
+                                                  c->proxy_->sim->inWorld &&
+                                                  std::find(partnerScratch_.begin(), partnerScratch_.end(),
+                                                            c->proxy_->sim) == partnerScratch_.end())
+            partnerScratch_.push_back(c->proxy_->sim);
+      cachedFor = sensed;
+    }
+    btVector3 vmn, vmx;
+    boundsOf(*v, vmn, vmx);
+    auto meets = [&](SimObject& other) {
+      if (&other == v) return false;
+      btVector3 omn, omx;
+      boundsOf(other, omn, omx);
+      return boxesMeet(vmn, vmx, omn, omx) && simPairAllowed(*v, other);
+    };
+    for (size_t k = v->candidates.size(); k-- > 0;) {
+      if (k >= v->candidates.size()) continue;
+      const TriggerCandidate& c = *v->candidates[k];
+      SimObject* other = c.a == v ? c.b : c.a;
+      const bool partner = std::find(partnerScratch_.begin(), partnerScratch_.end(), other) != partnerScratch_.end();
+      if (!partner || !meets(*other)) dropCandidate((uint64_t(c.idA) << 32) | c.idB);
+    }
+    for (SimObject* p : partnerScratch_) {
+      if (!meets(*p)) continue;
+      SimObject* lo = v->id < p->id ? v : p;
+      SimObject* hi = v->id < p->id ? p : v;
+      if (!candidates_.count((uint64_t(lo->id) << 32) | hi->id)) addCandidate(v, p);
+    }
+  }
 }
 
 bool PhysicsCore::triggerPairQualifies(const ColliderProxy& a, const ColliderProxy& b) const {
@@ -141,49 +248,84 @@ bool PhysicsCore::triggerPairQualifies(const ColliderProxy& a, const ColliderPro
   if (&a.collider->object() == &b.collider->object()) return false;
   if (a.bodySim && a.bodySim == b.bodySim) return false;
   if (!layersCollide(a.layer, b.layer)) return false;
+  if (!senses(a, b) || !senses(b, a)) return false;
   return !ignored(*a.collider, *b.collider);
 }
 
 // ---- after the step: who overlaps, who touches ------------------------------------------------
 
+void PhysicsCore::judgeCandidate(TriggerCandidate& c) {
+  if (c.evaluated && c.versionA == c.a->version && c.versionB == c.b->version) return;
+  leftPairs_.insert(leftPairs_.end(), c.overlapping.begin(), c.overlapping.end());
+  c.overlapping.clear();
+  for (ColliderProxy* pa : c.a->colliders)
+    for (ColliderProxy* pb : c.b->colliders)
+      if (triggerPairQualifies(*pa, *pb) && overlaps(pa->world, pb->world)) {
+        ColliderProxy* lo = pa->id < pb->id ? pa : pb;
+        ColliderProxy* hi = pa->id < pb->id ? pb : pa;
+        c.overlapping.push_back(ColliderPair{lo, hi, lo->id, hi->id});
+      }
+  joinedPairs_.insert(joinedPairs_.end(), c.overlapping.begin(), c.overlapping.end());
+  c.versionA = c.a->version;
+  c.versionB = c.b->version;
+  c.evaluated = true;
+}
+
+// Judges again only what is new or moved (the candidates of changed sims), and folds the
+// overlaps that went and came into the sorted list: the cost follows the change, not the
+// number of overlapping pairs.
 void PhysicsCore::evaluateTriggers() {
+  if (!apartSims_.empty() && (candidatesChanged_ || anyChange_ || structureChanged_)) pairApartVolumes();
   if (!candidatesChanged_ && !anyChange_) return;  // nothing moved: the overlaps stand
-  scratchPairs_.clear();
-  for (auto it = candidates_.begin(); it != candidates_.end();) {
-    TriggerCandidate& c = it->second;
-    if (!c.a->live || !c.b->live || c.a->id != c.idA || c.b->id != c.idB) {
-      it = candidates_.erase(it);
-      continue;
-    }
-    bool fresh = c.evaluated && c.versionA == c.a->version && c.versionB == c.b->version;
-    if (!fresh) {
-      c.overlapping.clear();
-      for (ColliderProxy* pa : c.a->colliders)
-        for (ColliderProxy* pb : c.b->colliders)
-          if (triggerPairQualifies(*pa, *pb) && overlaps(pa->world, pb->world))
-            c.overlapping.push_back(pa->id < pb->id ? std::make_pair(pa, pb) : std::make_pair(pb, pa));
-      c.versionA = c.a->version;
-      c.versionB = c.b->version;
-      c.evaluated = true;
-    }
-    for (auto& [x, y] : c.overlapping) scratchPairs_.push_back(ColliderPair{x, y, x->id, y->id});
-    ++it;
-  }
-  std::sort(scratchPairs_.begin(), scratchPairs_.end());
   triggerExits_.clear();
   triggerEnters_.clear();
-  for (auto& p : overlaps_) {
-    --p.a->overlapCount;
-    --p.b->overlapCount;
+  for (uint64_t key : freshCandidates_)
+    if (auto it = candidates_.find(key); it != candidates_.end()) judgeCandidate(it->second);
+  freshCandidates_.clear();
+  for (SimObject* s : dirtySims_) {
+    s->dirty = false;
+    if (s->live)
+      for (TriggerCandidate* c : s->candidates) judgeCandidate(*c);
   }
-  for (auto& p : scratchPairs_) {
-    ++p.a->overlapCount;
-    ++p.b->overlapCount;
-  }
-  diffSorted(overlaps_, scratchPairs_, triggerExits_, triggerEnters_);
-  overlaps_.swap(scratchPairs_);
+  dirtySims_.clear();
   candidatesChanged_ = false;
   anyChange_ = false;
+  if (leftPairs_.empty() && joinedPairs_.empty()) return;
+
+  std::sort(leftPairs_.begin(), leftPairs_.end());
+  std::sort(joinedPairs_.begin(), joinedPairs_.end());
+  scratchPairs_.clear();
+  size_t i = 0, j = 0, k = 0;
+  constexpr uint64_t kEnd = ~uint64_t(0);
+  while (i < overlaps_.size() || j < joinedPairs_.size()) {
+    const uint64_t ko = i < overlaps_.size() ? overlaps_[i].key() : kEnd;
+    const uint64_t kj = j < joinedPairs_.size() ? joinedPairs_[j].key() : kEnd;
+    if (ko < kj) {
+      while (k < leftPairs_.size() && leftPairs_[k].key() < ko) ++k;
+      if (k < leftPairs_.size() && leftPairs_[k].key() == ko) {
+        ColliderPair& gone = overlaps_[i];
+        --gone.a->overlapCount;
+        --gone.b->overlapCount;
+        if (gone.announced) triggerExits_.push_back(gone);
+      } else {
+        scratchPairs_.push_back(overlaps_[i]);
+      }
+      ++i;
+    } else if (kj < ko) {
+      ColliderPair p = joinedPairs_[j++];
+      p.announced = false;
+      ++p.a->overlapCount;
+      ++p.b->overlapCount;
+      triggerEnters_.push_back(p);
+      scratchPairs_.push_back(p);
+    } else {
+      scratchPairs_.push_back(overlaps_[i++]);  // still overlapping: keeps its announced state
+      ++j;
+    }
+  }
+  overlaps_.swap(scratchPairs_);
+  leftPairs_.clear();
+  joinedPairs_.clear();
 }
 
 static ColliderProxy* childOf(const SimObject& s, int index) {
@@ -269,6 +411,14 @@ void PhysicsCore::deliverTrigger(int phase, const ColliderPair& pr) {
     if (!live) return;
     live->announced = true;
   }
+  if (phase == kStay) {
+    forComponentsWith(pr.a->collider->object(), kMomentVolumeStay, kNoticeVolume, valid,
+                      [&](Component& c) { c.onVolumeStay(*pr.b->collider); });
+    if (!valid()) return;
+    forComponentsWith(pr.b->collider->object(), kMomentVolumeStay, kNoticeVolume, valid,
+                      [&](Component& c) { c.onVolumeStay(*pr.a->collider); });
+    return;
+  }
   forComponents(pr.a->collider->object(), kNoticeVolume, valid,
                 [&](Component& c) { callTrigger(c, static_cast<Phase>(phase), *pr.b->collider); });
   if (!valid()) return;
@@ -283,6 +433,20 @@ void PhysicsCore::deliverCollision(int phase, const Contact& ct) {
     Contact* live = findPair(contacts_, ct.key());
     if (!live) return;
     live->announced = true;
+  }
+  if (phase == kStay) {
+    // The views are built only for an object with someone listening.
+    auto staySide = [&](SceneObject& o, bool asA) {
+      bool any = false;
+      for (auto& c : o.components()) any = any || (c->type().moments & kMomentContactStay);
+      if (!any) return;
+      Collision view = viewOf(ct, asA);
+      forComponentsWith(o, kMomentContactStay, kNoticeContact, valid, [&](Component& c) { c.onContactStay(view); });
+    };
+    staySide(ct.a->collider->object(), true);
+    if (!valid()) return;
+    staySide(ct.b->collider->object(), false);
+    return;
   }
   Collision forA = viewOf(ct, true);
   forComponents(ct.a->collider->object(), kNoticeContact, valid,

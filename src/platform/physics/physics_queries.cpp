@@ -64,7 +64,9 @@ struct RaySetup {
   }
 };
 
-SimObject* leafSim(const btDbvtNode* node) {
+// Set 2 is the tree of volumes kept apart from the broadphase, whose leaves hold their sim.
+SimObject* leafSim(const btDbvtNode* node, int set) {
+  if (set == 2) return static_cast<SimObject*>(node->data);
   auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
   return PhysicsCore::simOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
@@ -88,11 +90,12 @@ void fillHit(RaycastHit& h, const ColliderProxy& p, Vec3 point, Vec3 normal, flo
 // Walks both broadphase trees nearest box first. `leaf(sim, best)` tests a leaf and returns
 // the new closest distance (or a negative value to stop the walk).
 template <class Leaf>
-void walkRay(btDbvtBroadphase& bp, const RaySetup& ray, float maxDistance, bool ordered, Leaf&& leaf) {
+void walkRay(btDbvtBroadphase& bp, const btDbvtNode* apart, const RaySetup& ray, float maxDistance, bool ordered,
+             Leaf&& leaf) {
   float best = maxDistance;
   NodeStack stack;
-  for (int set = 0; set < 2; ++set) {
-    const btDbvtNode* root = bp.m_sets[set].m_root;
+  for (int set = 0; set < 3; ++set) {
+    const btDbvtNode* root = set < 2 ? bp.m_sets[set].m_root : apart;
     if (!root) continue;
     float t = ray.enter(root->volume, best);
     if (t < 0.0f) continue;
@@ -101,7 +104,7 @@ void walkRay(btDbvtBroadphase& bp, const RaySetup& ray, float maxDistance, bool 
       auto [node, tn] = stack.pop();
       if (tn > best) continue;
       if (node->isleaf()) {
-        if (SimObject* s = leafSim(node)) {
+        if (SimObject* s = leafSim(node, set)) {
           best = leaf(*s, best);
           if (best < 0.0f) return;
         }
@@ -141,7 +144,7 @@ bool PhysicsCore::raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t mas
   const ColliderProxy* found = nullptr;
   float foundT = 0.0f;
   Vec3 foundN(0.0f);
-  walkRay(*broadphase_, ray, maxDistance, all == nullptr, [&](SimObject& s, float best) {
+  walkRay(*broadphase_, apartRoot(mask, triggers), ray, maxDistance, all == nullptr, [&](SimObject& s, float best) {
     for (ColliderProxy* p : s.colliders) {
       if (!passes(*p, mask, triggers)) continue;
       float t;
@@ -188,14 +191,15 @@ size_t PhysicsCore::overlapSphere(Vec3 c, float r, uint32_t mask, QueryTriggers 
   };
   const float r2 = r * r;
   NodeStack stack;
-  for (int set = 0; set < 2; ++set) {
-    const btDbvtNode* root = broadphase_->m_sets[set].m_root;
+  const btDbvtNode* apart = apartRoot(mask, triggers);
+  for (int set = 0; set < 3; ++set) {
+    const btDbvtNode* root = set < 2 ? broadphase_->m_sets[set].m_root : apart;
     if (!root || boxDistanceSq(root->volume, c) > r2) continue;
     stack.push(root, 0.0f);
     while (!stack.empty()) {
       const btDbvtNode* node = stack.pop().node;
       if (node->isleaf()) {
-        SimObject* s = leafSim(node);
+        SimObject* s = leafSim(node, set);
         if (!s) continue;
         for (ColliderProxy* p : s->colliders)
           if (passes(*p, mask, triggers) && overlapsSphere(p->world, c, r)) {
@@ -224,7 +228,7 @@ bool PhysicsCore::sphereCast(Vec3 origin, float radius, Vec3 dir, float maxDista
   Vec3 d = dir / len;
   RaySetup ray(origin, d, std::max(0.0f, radius));
   bool any = false;
-  walkRay(*broadphase_, ray, maxDistance, true, [&](SimObject& s, float best) {
+  walkRay(*broadphase_, apartRoot(mask, triggers), ray, maxDistance, true, [&](SimObject& s, float best) {
     for (ColliderProxy* p : s.colliders) {
       if (!passes(*p, mask, triggers)) continue;
       float t;

@@ -39,6 +39,12 @@ std::vector<ComponentHandle> componentsWith(const SceneObject& o, uint32_t momen
   return out;
 }
 
+bool hasMoment(const SceneObject& o, uint32_t moment) {
+  for (auto& c : o.components())
+    if (!c->isDestroyed() && (c->type().moments & moment)) return true;
+  return false;
+}
+
 // Visibility notifications reach every component of the object, disabled ones included; one
 // that handles them and whose start is due starts first.
 template <class Fn>
@@ -213,14 +219,20 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
     }
   }
 
-  // 2. Will-render calls, once per visible object.
-  std::vector<ObjectRef> told;
+  // 2. Will-render calls, once per visible object: an object told in this render carries
+  // its number in its handle slot's mark (one list of marks per nesting depth, since a
+  // will-render call may render another camera inside this one).
+  const uint64_t pass = ++renderPass_;
+  std::vector<TellMark>& marks = tellMarks_[static_cast<size_t>(renderDepth_ - 1)];
   for (auto& h : visible) {
     auto* r = as<RendererComponent>(h.get());
     if (!r || r->isDestroyed() || !h.get()) continue;
-    ObjectRef o = r->object().handle();
-    if (std::find(told.begin(), told.end(), o) != told.end()) continue;
-    told.push_back(o);
+    const detail::SlotTable::Handle o = r->object().handle().raw();
+    if (o.index >= marks.size()) marks.resize(size_t(o.index) + 1 + o.index / 2);
+    TellMark& mark = marks[o.index];
+    if (mark.pass == pass && mark.generation == o.generation) continue;
+    mark = TellMark{pass, o.generation};
+    if (!hasMoment(r->object(), kMomentBeforeRender)) continue;
     for (auto& ch : componentsWith(r->object(), kMomentBeforeRender)) {
       Component* c = ch.get();
       if (c && !c->isDestroyed() && c->isActiveAndEnabled() && camHandle.get()) c->beforeRender(camera);

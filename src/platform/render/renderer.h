@@ -183,6 +183,13 @@ private:
   std::vector<ComponentHandle> screenElements_;
   Random particleRandom_;
   int renderDepth_ = 0;  // nested camera renders (a render inside a will-render call)
+  // Which objects a render has told already, by handle slot; see renderCamera.
+  struct TellMark {
+    uint64_t pass = 0;
+    uint32_t generation = 0;
+  };
+  uint64_t renderPass_ = 0;
+  std::array<std::vector<TellMark>, 4> tellMarks_;
 };
 
 // Adds the Renderer module (and the Device if missing) and registers the asset kinds
