@@ -12,7 +12,7 @@ seconds=${1:-60}
 bash scripts/deps-sanitize.sh
 source scripts/sanitize-env.sh
 if [ -z "$SAN_CXX" ]; then echo "fuzzing needs clang" >&2; exit 1; fi
-san_build fuzzers
+san_build --target fuzzers
 
 root=$SAN_BUILD/fuzz
 targets=${FUZZ_TARGETS:-$(cd fuzz && ls *_fuzz.cpp | sed 's/\.cpp$//')}
