@@ -43,7 +43,7 @@ namespace reference_pictures {
 
 struct Tolerance {
   double meanLimit = 3.0;       // mean absolute difference per channel, in 1/255
-  int outlierStep = 24;         // a pixel differs when some channel moves more than this
+  int outlierStep = 8;          // a pixel differs when some channel moves more than this
   double outlierShare = 0.01;   // of all pixels
 };
 
