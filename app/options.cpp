@@ -40,6 +40,8 @@ std::string usage() {
          "  --out DIR             where snapshots and pictures go (default .)\n"
          "  --content DIR         content folder (default: the one the game was built with)\n"
          "  --platform NAME       the device the game believes it runs on (default: this desktop)\n"
+         "  --device FILE         a JSON device description: platform, imageEffects, renderTextures,\n"
+         "                        depthTextures, argbHalf, shaderLevel (overrides what the device supports)\n"
          "exit status: 0 the run ended normally; 1 a snapshot, picture or the event stream could\n"
          "not be written; 2 a bad command line, or content the game cannot start with\n";
 }
@@ -114,6 +116,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--platform") {
       if (!value(v)) return false;
       o.platform = v;
+    } else if (a == "--device") {
+      if (!value(v)) return false;
+      o.devicePath = v;
     } else if (a == "--content") {
       if (!value(v)) return false;
       o.contentDir = v;

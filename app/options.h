@@ -25,6 +25,7 @@ struct Options {
   std::string outDir = ".";
   std::string contentDir;          // default: the build's content folder
   std::string platform;            // device identity, e.g. "android"; default: this desktop
+  std::string devicePath;          // JSON device description overriding what the device supports
 };
 
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/json_text.h"
 #include "platform/device/device.h"
+#include "platform/device/device_profile.h"
 #include "platform/install.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_store.h"
@@ -122,6 +123,15 @@ int run(const Options& opts) {
       return kExitBadStart;
     }
     engine.module<platform::Device>()->setPlatform(*p);
+  }
+  if (!opts.devicePath.empty()) {
+    platform::DeviceProfile profile;
+    std::string error;
+    if (!platform::loadDeviceProfile(opts.devicePath, profile, error)) {
+      std::fprintf(stderr, "game: --device %s\n", error.c_str());
+      return kExitBadStart;
+    }
+    platform::applyDeviceProfile(engine, profile);
   }
 
   if (engine.scenes().buildOrder().empty()) {

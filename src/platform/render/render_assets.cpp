@@ -146,6 +146,7 @@ std::shared_ptr<Asset> loadShader(Engine&, const std::string& name, const Json& 
   }
   s->setLod(desc.value("lod", 100));
   s->setSupported(desc.value("supported", true));
+  s->setLevel(desc.value("level", 20));
   if (desc.contains("tags"))
     for (auto it = desc["tags"].begin(); it != desc["tags"].end(); ++it) s->setTag(it.key(), it.value().get<std::string>());
   return s;
@@ -430,6 +431,8 @@ void addEffectShaders(Engine& e, const ShaderProperty& mainTex) {
              {"_TapMedium", K::Texture, Vec4(0.0f)}},
             "Hidden");
   Shader::find(e, "Hidden/BlurPassesForDOF")->setPassCount(3);
+  for (const char* name : {"Hidden/ColoredNoise", "Hidden/MobileBloom", "Hidden/HeightDepthOfField", "Hidden/BlurPassesForDOF"})
+    Shader::find(e, name)->setLevel(30);
   addShader(e, "Hidden/HeightFog", DrawPass::Blended,
             {{"_FrustumCornersWS", K::Matrix, Vec4(0.0f)}, {"_CameraWS", K::Vector, Vec4(0.0f)},
              {"_Y", K::Float, Vec4(-10.0f, 0, 0, 0)}, {"_FogColor", K::Color, Vec4(0, 0, 0, 1)}},

@@ -44,6 +44,7 @@ struct RenderCaps {
   bool depthTextures = true;
   bool rgb565 = true;
   bool argbHalf = true;
+  int shaderLevel = 50;  // shaders that need a higher level are unsupported (Shader::level)
 };
 
 class Renderer : public Module {

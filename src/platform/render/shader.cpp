@@ -39,7 +39,9 @@ std::string Shader::tag(std::string_view key) const {
 
 std::shared_ptr<Shader> Shader::find(Engine& engine, const std::string& name) {
   std::string error;
-  return std::dynamic_pointer_cast<Shader>(engine.assets().find(kAssetKind, name, &error));
+  auto s = std::dynamic_pointer_cast<Shader>(engine.assets().find(kAssetKind, name, &error));
+  if (Renderer* r = engine.module<Renderer>(); r && s && s->level() > r->caps().shaderLevel) s->setSupported(false);
+  return s;
 }
 
 int Shader::globalMaximumLOD(Engine& engine) {

@@ -51,6 +51,10 @@ public:
   // Whether the device can run it (tests switch it off to see effects disable themselves).
   bool isSupported() const { return supported_; }
   void setSupported(bool on) { supported_ = on; }
+  // The shader level the device must reach (RenderCaps::shaderLevel); Shader::find marks a
+  // shader above the device's level unsupported.
+  int level() const { return level_; }
+  void setLevel(int level) { level_ = level; }
 
   int passCount() const { return passCount_; }  // >= 1
   void setPassCount(int n) { passCount_ = n < 1 ? 1 : n; }
@@ -86,6 +90,7 @@ private:
   std::vector<ShaderProperty> properties_;
   std::map<std::string, std::string, std::less<>> tags_;
   bool supported_ = true;
+  int level_ = 20;
   int passCount_ = 1;
   DrawPass drawPass_ = DrawPass::Opaque;
   int lod_ = 100;

@@ -85,6 +85,12 @@ public:
   std::vector<std::pair<std::string, std::string>> takeShaderFailures();
   // The GLSL text an effect source becomes, for desktop GL 3.3 or for OpenGL ES 3.0.
   static std::string effectSource(const std::string& body, bool vertexStage, bool es);
+  // The window's own programs (not from the shaders folder), each stage's full text for
+  // desktop GL 3.3 or, with `es`, for OpenGL ES 3.0.
+  struct ProgramSource {
+    std::string name, vertex, fragment;
+  };
+  static std::vector<ProgramSource> builtInProgramSources(bool es);
 
   // The frame image as opaque RGBA bytes, top row first.
   std::vector<unsigned char> readFrame() const;

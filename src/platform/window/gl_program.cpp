@@ -87,6 +87,16 @@ void main() {
 }
 )";
 
+// The desktop version line swapped for the ES one with its precisions.
+std::string forEs(const char* source) {
+  std::string text = source;
+  const std::string desktop = "#version 330 core\n";
+  if (text.rfind(desktop, 0) == 0)
+    text = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n" +
+           text.substr(desktop.size());
+  return text;
+}
+
 GLuint compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -118,6 +128,11 @@ void setVertexLayout() {
 }
 
 // ---- the program --------------------------------------------------------------------------
+
+std::vector<GlFrameRenderer::ProgramSource> GlFrameRenderer::builtInProgramSources(bool es) {
+  if (es) return {{"main", forEs(kVertexShader), forEs(kFragmentShader)}};
+  return {{"main", kVertexShader, kFragmentShader}};
+}
 
 bool GlFrameRenderer::buildProgram() {
   GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error_);

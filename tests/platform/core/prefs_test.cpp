@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -16,7 +18,7 @@ struct PrefsTest : ::testing::Test {
   Log log;
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("cogmarch-prefs-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("cogmarch-prefs-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -1,5 +1,7 @@
 // Pictures of the camera effects drawn through their programs from content/shaders, each
-// on and off, so a shader that stops building or drawing fails here.
+// on and off, so a shader that stops building or drawing fails here. Each picture is also
+// compared with its reference under reference/ (reference_pictures.h), so a shader that
+// still draws, but draws wrongly, fails too.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,14 @@
 #include "platform/core/object.h"
 #include "platform/render/render.h"
 #include "platform/window/window.h"
+#include "platform/window/reference_pictures.h"
 
 namespace platform {
 namespace {
+
+using reference_pictures::expectMatchesReference;
+using reference_pictures::expectStatsMatchReference;
+constexpr int kWidth = 64, kHeight = 48;
 
 struct EffectPictures : ::testing::Test {
   Engine engine{[] {
@@ -77,8 +84,11 @@ TEST_F(EffectPictures, BloomSpreadsLightAroundABrightQuadAndOffLeavesThePicture)
   EXPECT_NEAR(at(plain, 32, 4), 26, 3);
   EXPECT_GT(at(bloomed, 32, 16), at(plain, 32, 16) + 8) << "light spreads past the quad's edge";
   EXPECT_NEAR(at(bloomed, 2, 2), at(plain, 2, 2), 3) << "far corners stay";
+  expectMatchesReference("bloom_on", bloomed, kWidth, kHeight);
   bloom->setEnabled(false);
-  EXPECT_EQ(differing(shot(), plain, 2), 0);
+  auto off = shot();
+  EXPECT_EQ(differing(off, plain, 2), 0);
+  expectMatchesReference("bloom_off", off, kWidth, kHeight);
 }
 
 TEST_F(EffectPictures, NoiseGrainsThePictureAndOffLeavesIt) {
@@ -92,8 +102,12 @@ TEST_F(EffectPictures, NoiseGrainsThePictureAndOffLeavesIt) {
   auto grained = shot();
   EXPECT_EQ(logs.count(LogLevel::Warning), 0);
   EXPECT_GT(differing(grained, plain, 10), 64 * 48 / 4) << "most pixels move";
+  // The grain lands at random places: its statistics are compared, not its pixels.
+  expectStatsMatchReference("noise_on", grained, kWidth, kHeight);
   noise->setEnabled(false);
-  EXPECT_EQ(differing(shot(), plain, 2), 0);
+  auto off = shot();
+  EXPECT_EQ(differing(off, plain, 2), 0);
+  expectMatchesReference("noise_off", off, kWidth, kHeight);
 }
 
 TEST_F(EffectPictures, FogColoursWhatLiesBelowItsHeightAndOffLeavesIt) {
@@ -115,9 +129,12 @@ TEST_F(EffectPictures, FogColoursWhatLiesBelowItsHeightAndOffLeavesIt) {
   EXPECT_EQ(logs.count(LogLevel::Warning), 0);
   EXPECT_GT(at(fogged, 32, 44, 2), at(plain, 32, 44, 2) + 40) << "the ground below the fog turns blue";
   EXPECT_NEAR(at(fogged, 32, 24, 0), at(plain, 32, 24, 0), 3) << "the quad above it keeps its colour";
+  expectMatchesReference("fog_on", fogged, kWidth, kHeight);
   fog->setEnabled(false);
   plane->getComponent<MeshRenderer>()->setEnabled(false);
-  EXPECT_EQ(differing(shot(), plain, 2), 0);
+  auto off = shot();
+  EXPECT_EQ(differing(off, plain, 2), 0);
+  expectMatchesReference("fog_off", off, kWidth, kHeight);
 }
 
 TEST_F(EffectPictures, DepthOfFieldBlursWhatLiesAwayFromTheFocusHeightAndKeepsWhatIsInIt) {
@@ -133,8 +150,12 @@ TEST_F(EffectPictures, DepthOfFieldBlursWhatLiesAwayFromTheFocusHeightAndKeepsWh
   dof->objectFocus = focus;
   auto blurred = shot();
   EXPECT_GT(differing(blurred, plain, 12), 20) << "the quad's edges soften";
+  expectMatchesReference("depth_of_field_in_focus", sharp, kWidth, kHeight);
+  expectMatchesReference("depth_of_field_on", blurred, kWidth, kHeight);
   dof->setEnabled(false);
-  EXPECT_EQ(differing(shot(), plain, 2), 0);
+  auto off = shot();
+  EXPECT_EQ(differing(off, plain, 2), 0);
+  expectMatchesReference("depth_of_field_off", off, kWidth, kHeight);
 }
 
 }  // namespace
