@@ -34,6 +34,7 @@ std::string usage() {
          "  --seed N              random seed, for repeatable runs\n"
          "  --input FILE          script of timed input actions\n"
          "  --events FILE         write events as JSON lines\n"
+         "  --record FILE         write the session's input as an input script (for --input)\n"
          "  --dump-at S           write a JSON snapshot of the scene at game time S (repeatable)\n"
          "  --screenshot-at S     write a picture at game time S (repeatable)\n"
          "  --out DIR             where snapshots and pictures go (default .)\n"
@@ -99,6 +100,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--events") {
       if (!value(v)) return false;
       o.eventsPath = v;
+    } else if (a == "--record") {
+      if (!value(v)) return false;
+      o.recordPath = v;
     } else if (a == "--dump-at" || a == "--screenshot-at") {
       double d;
       if (!value(v)) return false;

@@ -19,6 +19,7 @@ struct Options {
   unsigned long long seed = 12345;
   std::string inputPath;           // script of timed actions
   std::string eventsPath;          // JSON lines
+  std::string recordPath;          // the session's input, written as an input script
   std::vector<double> dumpAt;      // snapshot times
   std::vector<double> screenshotAt;
   std::string outDir = ".";
