@@ -35,6 +35,7 @@ std::string usage() {
          "  --input FILE          script of timed input actions\n"
          "  --events FILE         write events as JSON lines\n"
          "  --profile FILE        write each frame's phase times (milliseconds) as JSON lines\n"
+         "  --record FILE         write the session's input as an input script (for --input)\n"
          "  --dump-at S           write a JSON snapshot of the scene at game time S (repeatable)\n"
          "  --screenshot-at S     write a picture at game time S (repeatable)\n"
          "  --out DIR             where snapshots and pictures go (default .)\n"
@@ -105,6 +106,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--profile") {
       if (!value(v)) return false;
       o.profilePath = v;
+    } else if (a == "--record") {
+      if (!value(v)) return false;
+      o.recordPath = v;
     } else if (a == "--dump-at" || a == "--screenshot-at") {
       double d;
       if (!value(v)) return false;

@@ -20,6 +20,7 @@ struct Options {
   std::string inputPath;           // script of timed actions
   std::string eventsPath;          // JSON lines
   std::string profilePath;         // per-phase frame times, JSON lines; empty: none
+  std::string recordPath;          // the session's input, written as an input script
   std::vector<double> dumpAt;      // snapshot times
   std::vector<double> screenshotAt;
   std::string outDir = ".";

@@ -10,6 +10,8 @@
 #include "platform/core/json_text.h"
 #include "platform/device/device.h"
 #include "platform/device/device_profile.h"
+#include "platform/input/input.h"
+#include "platform/input/input_record.h"
 #include "platform/install.h"
 #include "platform/prefs/prefs.h"
 #include "platform/scene/scene_store.h"
@@ -92,6 +94,7 @@ int run(const Options& opts) {
 
   if (!opts.prefsPath.empty() && !checkFileOption("--prefs", opts.prefsPath, true)) return kExitBadStart;
   if (!opts.inputPath.empty() && !checkFileOption("--input", opts.inputPath, false)) return kExitBadStart;
+  if (!opts.recordPath.empty() && !checkFileOption("--record", opts.recordPath, true)) return kExitBadStart;
   const bool writesOut = !opts.dumpAt.empty() || !opts.screenshotAt.empty();
   if (writesOut) {
     std::error_code ec;
@@ -116,6 +119,8 @@ int run(const Options& opts) {
   inst.headless = cfg.headless;
   inst.inputScript = opts.inputPath;
   if (!platform::installPlatform(engine, inst)) return kExitBadStart;
+  if (!opts.recordPath.empty())
+    if (auto* input = engine.module<platform::Input>()) input->setRecorder(platform::makeInputRecorder());
   if (!opts.platform.empty()) {
     auto p = platform::devicePlatformFromName(opts.platform);
     if (!p) {
@@ -215,6 +220,16 @@ int run(const Options& opts) {
     }
   }
   if (auto* device = engine.module<platform::Device>()) device->notifyQuit();
+  if (!opts.recordPath.empty()) {
+    auto* input = engine.module<platform::Input>();
+    std::ofstream out(opts.recordPath, std::ios::binary);
+    if (input && input->recorder()) out << input->recorder()->script();
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "game: cannot write the recorded input to %s\n", opts.recordPath.c_str());
+      outputFailed = true;
+    }
+  }
   if (engine.events().writeFailed()) {
     std::fprintf(stderr, "game: the event stream %s is incomplete: a write failed (disk full?)\n",
                  opts.eventsPath.c_str());

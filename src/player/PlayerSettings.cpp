@@ -3,6 +3,7 @@
 #include "platform/audio/audio.h"
 #include "platform/packages/first_person.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderer.h"
 #include "player/settings_keys.h"
 
 namespace game {
@@ -29,6 +30,9 @@ void PlayerSettings::everyFrame() {
   auto heads = object().getComponentsInChildren<platform::FirstPersonCamera>();
   for (size_t i = 0; i < heads.size() && i < bobAmplitudes_.size(); ++i)
     heads[i]->bobAmplitude = bob ? bobAmplitudes_[i] : 0.0f;
+  // Brightness is a percentage of gamma 1 for the picture the window presents.
+  if (auto* renderer = engine().module<platform::Renderer>())
+    renderer->setPresentGamma(float(settings::read(prefs, settings::kBrightness)) / 100.0f);
   // A level exit or a death fades the listener to silence; the setting only scales full sound.
   const float master = float(settings::read(prefs, settings::kMasterVolume)) / 100.0f;
   const float now = platform::Audio::listenerVolume();

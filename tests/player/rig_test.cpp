@@ -14,6 +14,7 @@
 #include "player/SurfaceFootstepManager.h"
 #include "player/WeaponReloader.h"
 #include "player/PlayerHealth.h"
+#include "player/PlayerHud.h"
 #include "player/Projectile.h"
 #include "player/SmoothMouse.h"
 #include "player_world.h"
@@ -69,6 +70,18 @@ TEST_F(RigTest, PartsPointIntoThePlacedCopy) {
   // The body turns sideways, the camera up and down.
   EXPECT_EQ(rig->getComponent<game::SmoothMouse>()->axes, game::RotationAxes::MouseX);
   EXPECT_EQ(camera->object().getComponent<game::SmoothMouse>()->axes, game::RotationAxes::MouseY);
+}
+
+TEST_F(RigTest, ItsHudShowsTheRigsHealthWhenItChanges) {
+  auto* hud = rig->getComponent<game::PlayerHud>();
+  ASSERT_NE(hud, nullptr);
+  engine.runFrames(2, kStep);
+  EXPECT_FALSE(hud->showingHealth());
+  rig->getComponent<game::PlayerHealth>()->SubtractHealth(5);
+  engine.runFrames(1, kStep);
+  EXPECT_TRUE(hud->showingHealth());
+  EXPECT_EQ(hud->healthText(), "Health 35");
+  EXPECT_GT(hud->flashStrength(), 0);
 }
 
 TEST_F(RigTest, FlashlightStartsOnAndTheBulletLeavesTheBody) {

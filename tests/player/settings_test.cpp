@@ -1,6 +1,7 @@
 // The player's stored settings applied: the look speed sets the turn per pixel (and the
 // inversion its sign), the field of view reaches the rig's camera, the master volume
-// scales the listener, and a right stick turns the view at its rate.
+// scales the listener, the brightness becomes the gamma the picture is presented with, and a
+// right stick turns the view at its rate.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,27 @@ TEST_F(SettingsTest, FieldOfViewAndVolumeReachTheRig) {
   frames(1);
   EXPECT_FLOAT_EQ(camera->fieldOfView, 90);
   EXPECT_FLOAT_EQ(Audio::listenerVolume(), 0.4f);
+}
+
+TEST_F(SettingsTest, BrightnessIsTheGammaEveryCameraRenderRecords) {
+  SceneObject* rig = object("Rig");
+  Camera* camera = object("Eye", Vec3(0.0f), rig)->addComponent<Camera>();
+  rig->addComponent<game::PlayerSettings>();
+  Renderer* renderer = engine.module<Renderer>();
+  ASSERT_NE(renderer, nullptr);
+  struct Case {
+    int brightness;  // -1: not stored
+    float gamma;
+  };
+  for (const Case c : {Case{-1, 1.0f}, Case{150, 1.5f}, Case{50, 0.5f}, Case{200, 2.0f}, Case{100, 1.0f}}) {
+    if (c.brightness >= 0) engine.prefs().setInt(settings::kBrightness.key, c.brightness);
+    frames(1);
+    EXPECT_FLOAT_EQ(renderer->presentGamma(), c.gamma) << c.brightness;
+    const CameraRender* rec = renderer->lastRender(*camera);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->frame, engine.time().frameCount) << "rendered this frame";
+    EXPECT_FLOAT_EQ(rec->gamma, c.gamma) << c.brightness;
+  }
 }
 
 TEST_F(SettingsTest, StepsStayInRangeAndTogglesFlip) {

@@ -1,4 +1,5 @@
 #include "platform/input/input.h"
+#include "platform/input/input_record.h"
 
 #include <algorithm>
 #include <cassert>
@@ -113,6 +114,8 @@ Input::Input(Engine& engine) : engine_(engine), map_(InputMap::defaults()) {
 
 Input::~Input() = default;
 
+void Input::setRecorder(std::unique_ptr<InputRecorder> recorder) { recorder_ = std::move(recorder); }
+
 void Input::setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
 
 void Input::setMap(InputMap map) {
@@ -161,6 +164,7 @@ void Input::sample() {
   frame_.keysTapped.clear();
   std::erase_if(frame_.fingers, [](const InputFrame::Finger& f) { return f.canceled; });
   if (source_) source_->sample(frame_, now);
+  if (recorder_) recorder_->observe(frame_);
 
   // ---- touches ----
   std::vector<Touch> touches;

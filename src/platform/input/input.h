@@ -35,6 +35,7 @@
 namespace platform {
 
 class Collider;
+class InputRecorder;
 
 // ---- what a source delivers --------------------------------------------------------------
 
@@ -152,6 +153,9 @@ public:
   // ---- set-up ----
   void setSource(std::unique_ptr<InputSource> source);  // nullptr: nothing is ever pressed
   InputSource* source() const { return source_.get(); }
+  // Hears every sampled frame (`--record FILE`); nullptr for none.
+  void setRecorder(std::unique_ptr<InputRecorder> recorder);
+  InputRecorder* recorder() const { return recorder_.get(); }
   void setMap(InputMap map);
   const InputMap& map() const { return map_; }
 
@@ -225,6 +229,7 @@ private:
 
   Engine& engine_;
   std::unique_ptr<InputSource> source_;
+  std::unique_ptr<InputRecorder> recorder_;
   std::unique_ptr<SceneQueries> queries_;
   InputMap map_;
   InputFrame frame_;
@@ -284,6 +289,11 @@ Input& installInput(Engine& engine);
 // "stick" ("left", "right", or "triggers" with [left, right] in 0..1) holds the game
 // controller's stick at `to` for the length, then lets it spring back to the middle.
 //
+//   {"frame": 40, "action": "swipe", "finger": 0, "frames": 2, "path": [[10, 10], [12, 11], [15, 11]]}
+//
+// A swipe with "path" (pixels, one point per frame, so "frames" is one less than the points)
+// instead of "from" and "to" puts the finger at each point in turn; recordings use it.
+//
 // "stay" (seconds, "swipe" and "touches") keeps the fingers down, still, at their end
 // points for that long after the move is over; without it they lift at once.
 // "tap", "swipe" and "touches" are fingers: "finger" picks the id (default: the lowest free
@@ -319,6 +329,7 @@ struct InputAction {
     bool moves = false;
   };
   std::vector<FingerPath> fingers;  // touches
+  std::vector<Vec2> path;           // swipe with "path": the finger's pixels in each frame
   int stick = 0;                    // stick: 0 left, 1 right, 2 triggers; the value is to.value
 };
 

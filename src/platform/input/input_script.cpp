@@ -71,7 +71,7 @@ InputAction parseAction(const Json& j) {
   static const std::map<InputAction::Kind, std::set<std::string>> allowed = {
       {InputAction::Kind::Tap, {"at", "finger", "cancel"}},
       {InputAction::Kind::Click, {"at", "button"}},
-      {InputAction::Kind::Swipe, {"from", "to", "finger", "cancel", "stay"}},
+      {InputAction::Kind::Swipe, {"from", "to", "path", "finger", "cancel", "stay"}},
       {InputAction::Kind::Drag, {"from", "to", "button"}},
       {InputAction::Kind::Hold, {"key", "button"}},
       {InputAction::Kind::Move, {"to"}},
@@ -134,6 +134,19 @@ InputAction parseAction(const Json& j) {
       if (j.contains("button")) buttonField();
       break;
     case InputAction::Kind::Swipe:
+      if (j.contains("path")) {
+        if (j.contains("from") || j.contains("to")) fail("\"swipe\" takes \"path\" or \"from\" and \"to\", not both");
+        const Json& path = j["path"];
+        if (!path.is_array() || path.empty()) fail("\"path\" must be a list of [x, y] points");
+        for (const Json& pt : path) a.path.push_back(pair(pt, "each point of \"path\""));
+        if (a.frames < 0 || a.frames + 1 != static_cast<int64_t>(a.path.size()))
+          fail("a \"swipe\" with \"path\" needs \"frames\" one less than its points");
+        a.from = ScriptPoint{ScriptPoint::Kind::Pixels, a.path.front(), {}};
+        a.to = ScriptPoint{ScriptPoint::Kind::Pixels, a.path.back(), {}};
+        a.moves = true;
+        break;
+      }
+      [[fallthrough]];
     case InputAction::Kind::Drag:
       a.from = point(required("from"), "from");
       a.to = point(required("to"), "to");
@@ -252,6 +265,8 @@ public:
       r.reachedEnd = p >= 1.0f;
       ++r.samples;
       for (size_t f = 0; f < r.from.size(); ++f) r.last[f] = r.from[f] + (r.to[f] - r.from[f]) * p;
+      if (!a.path.empty())
+        r.last[0] = a.path[static_cast<size_t>(std::clamp<int64_t>(frame.frame - r.startFrame, 0, int64_t(a.path.size()) - 1))];
       switch (a.kind) {
         case InputAction::Kind::Tap:
         case InputAction::Kind::Swipe:

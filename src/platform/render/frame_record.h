@@ -115,6 +115,7 @@ struct CameraRender {
   std::vector<LightRecord> lights;
   std::vector<OverlayRecord> overlays;  // in drawing order
   std::vector<std::string> hooks;       // type names of the render-image hooks, as run
+  float gamma = 1.0f;  // the gamma the screen is presented with this frame (1: as drawn)
 };
 
 }  // namespace platform

@@ -139,6 +139,8 @@ void Renderer::sendInvisible() {
 
 // ---- records ----------------------------------------------------------------------------
 
+void Renderer::setPresentGamma(float gamma) { presentGamma_ = std::clamp(gamma, 0.1f, 5.0f); }
+
 const CameraRender* Renderer::lastRender(const Camera& camera) const {
   ComponentHandle h(&camera);
   for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
@@ -178,6 +180,7 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
     spareDraws_.pop_back();
   }
   rec.camera = camHandle;
+  rec.gamma = presentGamma_;
   rec.cameraName = camera.object().name();
   rec.frame = frame;
   rec.onRequest = onRequest;

@@ -67,6 +67,10 @@ public:
   const CameraRender* lastRender(const Camera& camera) const;
   // The screen's image (what the window presents), at the screen's size.
   RenderTexture& screen();
+  // The gamma the window presents the screen with: above 1 brightens the darks, below 1
+  // darkens them (colours become c^(1/gamma)). Kept in every camera render's record.
+  float presentGamma() const { return presentGamma_; }
+  void setPresentGamma(float gamma);  // clamped to 0.1 .. 5
 
   // ---- cameras ----
   // Draws one camera now (the render phase and Camera::render use it).
@@ -158,6 +162,7 @@ private:
 
   Engine& engine_;
   std::vector<CameraRender> frames_;
+  float presentGamma_ = 1.0f;
   // Draw lists of earlier frames, emptied but keeping their capacity (a level's draw list
   // is large enough that fresh allocations every frame show in the profile).
   std::vector<std::vector<DrawRecord>> spareDraws_;

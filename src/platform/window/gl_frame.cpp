@@ -22,6 +22,7 @@ RecordedFrame recordedFrame(Engine& engine) {
   if (Renderer* r = engine.module<Renderer>()) {
     f.renders = &r->frames();
     f.screen = &r->screen();
+    f.gamma = r->presentGamma();
   }
   if (Gui* g = engine.module<Gui>()) f.gui = &g->drawList();
   if (!engine.config().contentDir.empty()) f.shaderDir = engine.config().contentDir + "/shaders";
@@ -75,6 +76,7 @@ GlFrameRenderer::GlFrameRenderer() {
 GlFrameRenderer::~GlFrameRenderer() {
   destroyCaches();
   destroyEffects();
+  destroyGamma();
   destroyTarget(frame_);
   if (white_) glDeleteTextures(1, &white_);
   if (softDot_) glDeleteTextures(1, &softDot_);
@@ -119,6 +121,7 @@ void GlFrameRenderer::drawFrame(const RecordedFrame& frame, int width, int heigh
       if (rec.target && !rec.targetName.empty()) imageOf(*rec.target);
   if (frame.screen) replay(frame.screen->operations(), frame_, std::string());
   if (frame.gui) drawGui(*frame.gui);
+  if (frame.gamma != 1.0f) applyGamma(frame.gamma);
   prune();
   glBindVertexArray(0);
   recorded_ = RecordedFrame{};

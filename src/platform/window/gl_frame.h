@@ -57,6 +57,7 @@ struct RecordedFrame {
   const RenderTexture* screen = nullptr;               // the screen's recorded operations
   const std::vector<GuiDrawCommand>* gui = nullptr;    // the GUI pass's draw list
   std::string shaderDir;                               // effect programs; "" for none
+  float gamma = 1.0f;                                  // applied to the finished frame
 };
 
 // The records `engine` keeps of the frame it has just run (its Renderer and Gui modules').
@@ -170,6 +171,10 @@ private:
   void textTriangles(Draw& d, const std::vector<TextLine>& lines, Vec2 cell, float em, float alignment, float emPixels,
                      bool inWorld, const std::function<Vec3(Vec2)>& place, std::vector<Vertex>& out);
 
+  // ---- the last pass: the frame's gamma (gl_gamma.cpp) ----
+  void applyGamma(float gamma);
+  void destroyGamma();
+
   // ---- the GUI's draw list (gl_gui.cpp) ----
   void drawGui(const std::vector<GuiDrawCommand>& list);
 
@@ -180,6 +185,9 @@ private:
   unsigned softDot_ = 0;  // particles without a picture of their own
   float maxAnisotropy_ = 0;  // 0: no anisotropic filtering
   Target frame_;
+  Target gammaSource_;  // a copy of the frame the gamma pass reads
+  unsigned gammaProgram_ = 0, gammaVao_ = 0;
+  int gammaUniform_ = -1, gammaTextureUniform_ = -1;
   RecordedFrame recorded_;  // the frame being drawn (empty between frames)
   uint64_t serial_ = 0;
   int imageDepth_ = 0;  // nested render-texture replays

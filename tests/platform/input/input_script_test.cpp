@@ -100,6 +100,12 @@ TEST(InputScriptParser, BadLinesSayWhatIsWrong) {
       {R"({"t": 1, "action": "touches", "fingers": [{"from": [1, 2], "at": [1, 2]}]})", "a finger takes no field \"at\""},
       {R"({"t": 1, "action": "tap", "at": [1, 2], "finger": -2})", "\"finger\" must be a whole number from 0"},
       {R"({"t": 1, "action": "tap", "at": [1, 2], "cancel": 1})", "\"cancel\" must be true or false"},
+      {R"({"frame": 1, "action": "swipe", "path": [[1, 2], [3, 4]], "frames": 2})", "\"frames\" one less than its points"},
+      {R"({"frame": 1, "action": "swipe", "path": [[1, 2], [3, 4]]})", "\"frames\" one less than its points"},
+      {R"({"frame": 1, "action": "swipe", "path": [], "frames": 0})", "\"path\" must be a list"},
+      {R"({"frame": 1, "action": "swipe", "path": [[1, 2], [3]], "frames": 1})", "each point of \"path\""},
+      {R"({"frame": 1, "action": "swipe", "path": [[1, 2]], "from": [1, 2], "frames": 0})", "\"path\" or \"from\""},
+      {R"({"frame": 1, "action": "drag", "path": [[1, 2]], "frames": 0})", "\"drag\" takes no field \"path\""},
   };
   for (auto [line, msg] : cases) {
     SCOPED_TRACE(line);
@@ -197,6 +203,13 @@ TEST_F(ScriptFixture, SwipeReachesItsEndBeforeLifting) {
   for (int i = 0; i < 8; ++i) seen.push_back(touch0());
   EXPECT_EQ(seen, (std::vector<std::string>{"-", "Began@0,0", "Moved@100,75", "Moved@200,150", "Moved@300,225",
                                             "Moved@400,300", "Ended@400,300", "-"}));
+}
+
+TEST_F(ScriptFixture, SwipeAlongAPathVisitsEachPointInTurn) {
+  play(R"({"frame": 2, "action": "swipe", "finger": 3, "path": [[10, 10], [40, 10], [40, 70], [5, 5]], "frames": 3})");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 7; ++i) seen.push_back(touch0());
+  EXPECT_EQ(seen, (std::vector<std::string>{"-", "Began@10,10", "Moved@40,10", "Moved@40,70", "Moved@5,5", "Ended@5,5", "-"}));
 }
 
 TEST_F(ScriptFixture, HoldKeyAndButtonForTheirDuration) {
