@@ -176,9 +176,9 @@ TEST_F(LightsTest, BeltsScrollByTheClockShiftUVAddsUpAndBrokenScreensShareOnePic
 TEST_F(LightsTest, SpecularDirectionsGoOnlyForSetCastersButEveryColourGoes) {
   SceneObject* sun = engine.createObject("Sun");
   sun->setEulerAngles({90, 0, 0});
-  auto* spec = lamp->addComponent<game::WorldSpaceSpecular>();
-  spec->casterB = sun->handle();
-  spec->colorC = Color(0, 1, 0, 1);
+  auto* specular = lamp->addComponent<game::WorldSpaceSpecular>();
+  specular->casterB = sun->handle();
+  specular->colorC = Color(0, 1, 0, 1);
   frame();
   const PropertyBlock& g = renderer.globals();
   EXPECT_FALSE(g.find("SPEC_LIGHT_DIR_0"));
