@@ -15,30 +15,8 @@
 
 namespace platform::detail {
 
-namespace {
-
-GLuint compileStage(GLenum kind, const std::string& text, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  const char* src = text.c_str();
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex stage: " : "fragment stage: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-}  // namespace
-
 std::string GlFrameRenderer::effectSource(const std::string& body, bool vertexStage, bool es) {
-  std::string head = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n"
-                        : "#version 330 core\n";
+  std::string head = es ? kEsHeader : kDesktopGlHeader;
   head += vertexStage ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
   return head + "#line 1\n" + body;
 }
@@ -54,29 +32,10 @@ const GlFrameRenderer::EffectProgram* GlFrameRenderer::effectProgram(const Mater
       std::stringstream text;
       text << in.rdbuf();
       std::string error;
-      GLuint vs = compileStage(GL_VERTEX_SHADER, effectSource(text.str(), true, false), error);
-      GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, effectSource(text.str(), false, false), error) : 0;
-      if (vs && fs) {
-        GLuint p = glCreateProgram();
-        glAttachShader(p, vs);
-        glAttachShader(p, fs);
-        glBindAttribLocation(p, 0, "aPosition");
-        glBindAttribLocation(p, 2, "aUv");
-        glBindAttribLocation(p, 3, "aColor");
-        glLinkProgram(p);
-        GLint ok = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &ok);
-        if (ok) {
-          entry->id = p;
-        } else {
-          char log[2048] = {};
-          glGetProgramInfoLog(p, sizeof(log), nullptr, log);
-          error = std::string("link: ") + log;
-          glDeleteProgram(p);
-        }
-      }
-      if (vs) glDeleteShader(vs);
-      if (fs) glDeleteShader(fs);
+      GLuint vs = compileStage(GL_VERTEX_SHADER, effectSource(text.str(), true, false), "vertex stage: ", error);
+      GLuint fs =
+          vs ? compileStage(GL_FRAGMENT_SHADER, effectSource(text.str(), false, false), "fragment stage: ", error) : 0;
+      entry->id = linkStages(vs, fs, {{0, "aPosition"}, {2, "aUv"}, {3, "aColor"}}, "link: ", error);
       if (!entry->id) shaderFailures_.emplace_back(name, error);
     }
     if (entry->id) {

@@ -4,8 +4,11 @@
 // pass, and small helpers for building triangles. Not for use outside the window back end.
 
 #include <array>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/render/frame_record.h"
@@ -112,5 +115,18 @@ inline SurfaceLook overlayLook(const MaterialSnapshot& m, DrawPass pass) {
 
 // The vertex layout of Vertex for the bound vertex array.
 void setVertexLayout();
+
+// The version lines every program starts with: desktop GL 3.3, and OpenGL ES 3.0 with the
+// precisions ES wants.
+inline constexpr const char* kDesktopGlHeader = "#version 330 core\n";
+inline constexpr const char* kEsHeader =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n";
+
+// One stage compiled; 0 on failure, with `error` = `label` followed by the compiler's log.
+GLuint compileStage(GLenum kind, const std::string& source, const std::string& label, std::string& error);
+// The two stages linked (attribute locations bound first) and then deleted either way; 0 on
+// failure, with `error` = `label` followed by the linker's log. Either stage 0: nothing.
+GLuint linkStages(GLuint vs, GLuint fs, std::initializer_list<std::pair<GLuint, const char*>> attributes,
+                  const std::string& label, std::string& error);
 
 }  // namespace platform::detail

@@ -90,30 +90,52 @@ void main() {
 // The desktop version line swapped for the ES one with its precisions.
 std::string forEs(const char* source) {
   std::string text = source;
-  const std::string desktop = "#version 330 core\n";
-  if (text.rfind(desktop, 0) == 0)
-    text = "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision mediump sampler2D;\n" +
-           text.substr(desktop.size());
+  const std::string desktop = kDesktopGlHeader;
+  if (text.rfind(desktop, 0) == 0) text = kEsHeader + text.substr(desktop.size());
   return text;
 }
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+}  // namespace
+
+GLuint compileStage(GLenum kind, const std::string& source, const std::string& label, std::string& error) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* text = source.c_str();
+  glShaderSource(s, 1, &text, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-    error = std::string("shader compile failed: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  if (ok) return s;
+  char log[2048] = {};
+  glGetShaderInfoLog(s, sizeof(log), nullptr, log);
+  error = label + log;
+  glDeleteShader(s);
+  return 0;
 }
 
-}  // namespace
+GLuint linkStages(GLuint vs, GLuint fs, std::initializer_list<std::pair<GLuint, const char*>> attributes,
+                  const std::string& label, std::string& error) {
+  GLuint program = 0;
+  if (vs && fs) {
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    for (const auto& [location, name] : attributes) glBindAttribLocation(p, location, name);
+    glLinkProgram(p);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok) {
+      program = p;
+    } else {
+      char log[2048] = {};
+      glGetProgramInfoLog(p, sizeof(log), nullptr, log);
+      error = label + log;
+      glDeleteProgram(p);
+    }
+  }
+  if (vs) glDeleteShader(vs);
+  if (fs) glDeleteShader(fs);
+  return program;
+}
 
 void setVertexLayout() {
   using V = GlFrameRenderer::Vertex;
@@ -135,26 +157,9 @@ std::vector<GlFrameRenderer::ProgramSource> GlFrameRenderer::builtInProgramSourc
 }
 
 bool GlFrameRenderer::buildProgram() {
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error_);
-  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error_) : 0;
-  if (vs && fs) {
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok) {
-      program_ = p;
-    } else {
-      char log[2048] = {};
-      glGetProgramInfoLog(p, sizeof(log), nullptr, log);
-      error_ = std::string("shader link failed: ") + log;
-      glDeleteProgram(p);
-    }
-  }
-  if (vs) glDeleteShader(vs);
-  if (fs) glDeleteShader(fs);
+  GLuint vs = compileStage(GL_VERTEX_SHADER, kVertexShader, "shader compile failed: ", error_);
+  GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, kFragmentShader, "shader compile failed: ", error_) : 0;
+  program_ = linkStages(vs, fs, {}, "shader link failed: ", error_);
 
   if (!program_) return false;
 
