@@ -1,16 +1,5 @@
 // Screen grain: each 64-pixel quad samples its own window of the grain texture and adds
 // the grain, centred on grey, to the picture beneath it.
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-uniform mat4 _Projection;
-out vec2 vUv;
-void main() {
-  vUv = aUv;
-  gl_Position = _Projection * vec4(aPosition, 1.0);
-}
-#endif
-
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
 uniform sampler2D _NoiseTex;

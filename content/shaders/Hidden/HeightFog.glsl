@@ -1,17 +1,6 @@
 // Height fog over the camera's area: each pixel's world position is rebuilt from the
 // scene's depth and the corner rays (_FrustumCornersWS, rows top-left, top-right,
 // bottom-right, bottom-left, each reaching the far plane), and fogged below _Y.
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-uniform mat4 _Projection;
-out vec2 vUv;
-void main() {
-  vUv = aUv;
-  gl_Position = _Projection * vec4(aPosition, 1.0);
-}
-#endif
-
 #ifdef FRAGMENT
 uniform sampler2D _DepthTex;
 uniform mat4 _FrustumCornersWS;

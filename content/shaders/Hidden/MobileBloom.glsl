@@ -1,17 +1,6 @@
 // Quarter-size bloom. Passes: 1 down-sample above the threshold (_Parameter.w) washed with
 // _ColorMix by _Parameter.x; 5 the same tinted red (a hit); 2 and 3 blur across and up;
 // 0 adds the bloom (_Bloom) to the picture; 4 screens it over, softer on bright parts.
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-uniform mat4 _Projection;
-out vec2 vUv;
-void main() {
-  vUv = aUv;
-  gl_Position = _Projection * vec4(aPosition, 1.0);
-}
-#endif
-
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
 uniform sampler2D _Bloom;

@@ -1,6 +1,8 @@
 // Effect programs: GLSL sources in the content's shaders folder, one file per shader name,
 // both stages in one text (the loader defines VERTEX or FRAGMENT and prepends the version
-// line and precisions, so the same text builds for desktop GL 3.3 and OpenGL ES 3.0).
+// line and precisions, so the same text builds for desktop GL 3.3 and OpenGL ES 3.0). A
+// file without a VERTEX block gets the plain quad stage (positions through _Projection,
+// UVs as vUv).
 // A material's values reach the program as uniforms of the same names; "_Pass" says which
 // pass is drawn, "_MainTex_TexelSize" is (1 / width, 1 / height, width, height) of the
 // main texture, and a mesh drawn this way (the height fog) also gets "_DepthTex" (the
@@ -15,9 +17,27 @@
 
 namespace platform::detail {
 
+namespace {
+// The vertex stage of a file that brings none: its quads' positions through _Projection,
+// their UVs passed on as vUv.
+constexpr const char* kQuadVertexStage = R"(
+#ifdef VERTEX
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 _Projection;
+out vec2 vUv;
+void main() {
+  vUv = aUv;
+  gl_Position = _Projection * vec4(aPosition, 1.0);
+}
+#endif
+)";
+}  // namespace
+
 std::string GlFrameRenderer::effectSource(const std::string& body, bool vertexStage, bool es) {
   std::string head = es ? kEsHeader : kDesktopGlHeader;
   head += vertexStage ? "#define VERTEX 1\n" : "#define FRAGMENT 1\n";
+  if (vertexStage && body.find("#ifdef VERTEX") == std::string::npos) head += kQuadVertexStage;
   return head + "#line 1\n" + body;
 }
 
