@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only when one is missing.
+# Installs the Debian packages the build needs, only when one is missing; packages named as
+# arguments are installed the same way on top (the sanitizer tools ask for theirs so).
 set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config
@@ -7,6 +8,7 @@ pkgs=(
   libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   libbullet-dev librecast-dev
   libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri xvfb xauth
+  "$@"
 )
 missing=()
 for p in "${pkgs[@]}"; do
