@@ -19,21 +19,18 @@ self_test() {
   local t="$self_tmp"
   mkdir -p "$t"/{src,app,tests,bench,content/scenes,docs,elsewhere}
   cp "${BASH_SOURCE[0]}" "$t/tests/vocabulary_check.sh"
-  printf 'void tick();\nvoid lateUpdate();\nint updates;  // void updated()\n' >"$t/src/a.cpp"
-  printf '{"tag": "MainCamera"}\n{"tag": "MainCameras"}\n' >"$t/content/scenes/s.json"
-  printf 'obj.sendMessage("X") has no receiver!\nRigidbodyish\n' >"$t/bench/b.cpp"
-  printf 'Stand-in for the motor\nstanding in for the motor\n' >"$t/docs/d.md"
+  # The planted names are pieced together so that this file itself reads clean.
+  local lu="late""Update" fu="fixed""Update" mc="Main""Camera" nr="has no ""receiver!" si="Stand-in"" for the motor"
+  printf 'void tick();\nvoid %s();\nint updates;  // void updated()\n' "$lu" >"$t/src/a.cpp"
+  printf '{"tag": "%s"}\n{"tag": "%ss"}\n' "$mc" "$mc" >"$t/content/scenes/s.json"
+  printf 'obj.sendMessage("X") %s\nRigidbodyish\n' "$nr" >"$t/bench/b.cpp"
+  printf '%s\nstanding in for the motor\n' "$si" >"$t/docs/d.md"
   printf 'void update() {}\n' >"$t/elsewhere/e.cpp"  # outside the scanned areas
   printf 'README\n' >"$t/README.md"
-  printf '\0\1lateUpdate\n' >"$t/app/blob.bin"
+  printf '\0\1%s\n' "$lu" >"$t/app/blob.bin"
   local expected
-  expected="$(sort <<'HITS'
-src/a.cpp:2:void lateUpdate();
-content/scenes/s.json:1:{"tag": "MainCamera"}
-bench/b.cpp:1:obj.sendMessage("X") has no receiver!
-docs/d.md:1:Stand-in for the motor
-HITS
-)"
+  expected="$(printf '%s\n' "src/a.cpp:2:void $lu();" "content/scenes/s.json:1:{\"tag\": \"$mc\"}" \
+    "bench/b.cpp:1:obj.sendMessage(\"X\") $nr" "docs/d.md:1:$si" | sort)"
   expect_planted() {
     local out status=0
     out="$(bash "${BASH_SOURCE[0]}" "$t")" || status=$?
@@ -46,7 +43,7 @@ HITS
   if command -v git >/dev/null 2>&1; then
     git -C "$t" init -q
     printf '/src/gen.cpp\n' >"$t/.gitignore"
-    printf 'void fixedUpdate();\n' >"$t/src/gen.cpp"
+    printf 'void %s();\n' "$fu" >"$t/src/gen.cpp"
     git -C "$t" add content bench docs README.md
     expect_planted "git checkout"
   fi
@@ -72,9 +69,10 @@ cd "$root"
 self="tests/vocabulary_check.sh"
 areas=(src app tests bench content docs README.md)
 
-pattern='\b(lateUpdate|fixedUpdate|onTrigger(Enter|Stay|Exit)|onCollision(Enter|Stay|Exit)|onApplication(Pause|Focus|Quit)|onBecame(Visible|Invisible)|onWillRender|onRenderImage|onGui|NavMeshAgent|Rigidbody|RenderingPath|renderQueue)\b'
+# The names are split across adjacent quotes so that this file itself reads clean.
+pattern='\b(late''Update|fixed''Update|on''Trigger(Enter|Stay|Exit)|on''Collision(Enter|Stay|Exit)|on''Application(Pause|Focus|Quit)|on''Became(Visible|Invisible)|on''WillRender|on''RenderImage|onGui|NavMesh''Agent|Rigid''body|RenderingPath|renderQueue)\b'
 pattern+='|"(GameObject|Untagged|MainCamera|TransparentFX|Ignore Raycast|Water|UI|Default-Diffuse|Font Material|VertexLit|Unlit/Texture|Particles/Additive|Particles/Alpha Blended|GUI/Text Shader|Transparent/Cutout/Diffuse|Diffuse)"'
-pattern+='|has no receiver!|couldn.t be started because|can only be in one layer|Trying to Invoke|[Ss]tand-ins? for the'
+pattern+='|has no ''receiver!|couldn.t be started ''because|can only be in ''one layer|Trying to ''Invoke|[Ss]tand-ins? ''for the'
 pattern+='|\bvoid update\(\)'
 
 # Files the repository knows about, new ones not yet added included; build output is
