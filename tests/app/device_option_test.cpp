@@ -39,6 +39,7 @@ struct DeviceOption : ::testing::Test {
   }
   // The atmosphere demo for a second with that device; the dump at 0.5 s.
   Json runWith(const std::string& devicePath, testing_support::GameRun& run) {
+    fs::remove(dir / "dump-0.json");  // a run that writes none must not read an earlier one's
     run = testing_support::runGame("--scene atmosphere_demo --seconds 1 --dump-at 0.5 --out \"" + dir.string() +
                                    "\" --device \"" + devicePath + "\"");
     std::ifstream in(dir / "dump-0.json");
@@ -46,39 +47,28 @@ struct DeviceOption : ::testing::Test {
   }
 };
 
-TEST_F(DeviceOption, EffectsSwitchThemselvesOffWithoutImageEffects) {
-  testing_support::GameRun run;
-  Json dump = runWith(write("no-effects.json", R"({"imageEffects": false, "platform": "android"})"), run);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  ASSERT_TRUE(dump.is_object()) << run.output;
-  for (const char* type : {"ColoredNoise", "MobileBloom"}) {
-    const Json* fx = cameraEffect(dump, type);
-    ASSERT_TRUE(fx) << type;
-    EXPECT_FALSE((*fx)["enabled"].get<bool>()) << type << " should have switched itself off";
-  }
-}
-
-TEST_F(DeviceOption, EffectsKeepRunningOnACapableDevice) {
-  testing_support::GameRun run;
-  Json dump = runWith(write("capable.json", R"({"imageEffects": true, "renderTextures": true, "shaderLevel": 30})"), run);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  ASSERT_TRUE(dump.is_object()) << run.output;
-  for (const char* type : {"ColoredNoise", "MobileBloom"}) {
-    const Json* fx = cameraEffect(dump, type);
-    ASSERT_TRUE(fx) << type;
-    EXPECT_TRUE((*fx)["enabled"].get<bool>()) << type;
-  }
-}
-
-TEST_F(DeviceOption, EffectsAboveTheShaderLevelSwitchThemselvesOff) {
-  testing_support::GameRun run;
-  Json dump = runWith(write("old.json", R"({"shaderLevel": 20})"), run);
-  ASSERT_EQ(run.exitCode, 0) << run.output;
-  ASSERT_TRUE(dump.is_object()) << run.output;
-  for (const char* type : {"ColoredNoise", "MobileBloom"}) {
-    const Json* fx = cameraEffect(dump, type);
-    ASSERT_TRUE(fx) << type;
-    EXPECT_FALSE((*fx)["enabled"].get<bool>()) << type;
+TEST_F(DeviceOption, CameraEffectsRunOnlyWhereTheDescribedDeviceCanRunThem) {
+  struct Case {
+    const char* file;
+    const char* text;
+    bool effectsOn;
+  };
+  const Case cases[] = {
+      {"no-effects.json", R"({"imageEffects": false, "platform": "android"})", false},
+      {"capable.json", R"({"imageEffects": true, "renderTextures": true, "shaderLevel": 30})", true},
+      {"old.json", R"({"shaderLevel": 20})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing_support::GameRun run;
+    Json dump = runWith(write(c.file, c.text), run);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(dump.is_object()) << run.output;
+    for (const char* type : {"ColoredNoise", "MobileBloom"}) {
+      const Json* fx = cameraEffect(dump, type);
+      ASSERT_TRUE(fx) << type;
+      EXPECT_EQ((*fx)["enabled"].get<bool>(), c.effectsOn) << type;
+    }
   }
 }
 
