@@ -56,23 +56,41 @@ inline bool writingReferences() {
   return v && *v && std::string(v) != "0";
 }
 
+// The reference of `name` into `pixels` (w x h), after checking `rgba`'s size. False, with a
+// failure saying why, when the size is wrong or the reference is missing; false without one
+// when the run writes `rgba` as the new reference instead.
+inline bool loadReference(const std::string& name, const std::vector<unsigned char>& rgba, int width, int height,
+                          std::vector<unsigned char>& pixels, int& w, int& h) {
+  const std::string path = referencePath(name).string();
+  if (rgba.size() != size_t(width) * size_t(height) * 4) {
+    ADD_FAILURE() << "picture \"" << name << "\" has the wrong size";
+    return false;
+  }
+  if (writingReferences()) {
+    std::filesystem::create_directories(referencePath(name).parent_path());
+    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) ADD_FAILURE() << "could not write " << path;
+    return false;
+  }
+  int n = 0;
+  unsigned char* ref = stbi_load(path.c_str(), &w, &h, &n, 4);
+  if (!ref) {
+    ADD_FAILURE() << "picture \"" << name << "\": no reference at " << path
+                  << " (run with COGMARCH_WRITE_REFERENCES=1 to write it)";
+    return false;
+  }
+  pixels.assign(ref, ref + size_t(w) * size_t(h) * 4);
+  stbi_image_free(ref);
+  return true;
+}
+
 // Fails the test with a message naming the picture when `rgba` (width x height, 4 bytes a
 // pixel) is not close enough to its reference.
 inline void expectMatchesReference(const std::string& name, const std::vector<unsigned char>& rgba, int width, int height,
                                    Tolerance tol = {}) {
   const std::string path = referencePath(name).string();
-  ASSERT_EQ(rgba.size(), size_t(width) * size_t(height) * 4) << "picture \"" << name << "\" has the wrong size";
-  if (writingReferences()) {
-    std::filesystem::create_directories(referencePath(name).parent_path());
-    ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) << "could not write " << path;
-    return;
-  }
-  int w = 0, h = 0, n = 0;
-  unsigned char* ref = stbi_load(path.c_str(), &w, &h, &n, 4);
-  ASSERT_TRUE(ref) << "picture \"" << name << "\": no reference at " << path
-                   << " (run with COGMARCH_WRITE_REFERENCES=1 to write it)";
-  std::vector<unsigned char> expected(ref, ref + size_t(w) * size_t(h) * 4);
-  stbi_image_free(ref);
+  std::vector<unsigned char> expected;
+  int w = 0, h = 0;
+  if (!loadReference(name, rgba, width, height, expected, w, h)) return;
   ASSERT_EQ(w, width) << "picture \"" << name << "\": the reference " << path << " is " << w << "x" << h;
   ASSERT_EQ(h, height) << "picture \"" << name << "\": the reference " << path << " is " << w << "x" << h;
   double sum = 0;
@@ -125,18 +143,10 @@ inline ChannelStats channelStats(const unsigned char* rgba, size_t pixels) {
 inline void expectStatsMatchReference(const std::string& name, const std::vector<unsigned char>& rgba, int width, int height,
                                       double limit = 4.0) {
   const std::string path = referencePath(name).string();
-  ASSERT_EQ(rgba.size(), size_t(width) * size_t(height) * 4) << "picture \"" << name << "\" has the wrong size";
-  if (writingReferences()) {
-    std::filesystem::create_directories(referencePath(name).parent_path());
-    ASSERT_TRUE(stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) << "could not write " << path;
-    return;
-  }
-  int w = 0, h = 0, n = 0;
-  unsigned char* ref = stbi_load(path.c_str(), &w, &h, &n, 4);
-  ASSERT_TRUE(ref) << "picture \"" << name << "\": no reference at " << path
-                   << " (run with COGMARCH_WRITE_REFERENCES=1 to write it)";
-  ChannelStats want = channelStats(ref, size_t(w) * size_t(h));
-  stbi_image_free(ref);
+  std::vector<unsigned char> expected;
+  int w = 0, h = 0;
+  if (!loadReference(name, rgba, width, height, expected, w, h)) return;
+  ChannelStats want = channelStats(expected.data(), size_t(w) * size_t(h));
   ChannelStats got = channelStats(rgba.data(), size_t(width) * size_t(height));
   static const char* kChannel[3] = {"red", "green", "blue"};
   for (int c = 0; c < 3; ++c) {
