@@ -24,7 +24,9 @@
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 #pragma GCC diagnostic ignored "-Wshadow"
 #pragma GCC diagnostic ignored "-Wcast-qual"
+#ifndef __clang__  // a gcc-only warning; clang would refuse the unknown name
 #pragma GCC diagnostic ignored "-Wuseless-cast"
+#endif
 #pragma GCC diagnostic ignored "-Wold-style-cast"
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
