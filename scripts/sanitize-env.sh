@@ -10,6 +10,18 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-driver.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# The GL loader opens the Mesa driver at run time and closes it before the leak check, so
+# the driver's leaks would show as "<unknown module>" and no suppression could name them.
+# Loaded up front, the driver stays mapped to the end and its leaks keep their library names.
+# Used for the test run only (san_driver_preload ctest ...), not for the build.
+san_driver_preload() {
+  local libs="" l
+  for l in /usr/lib/*/dri/swrast_dri.so /usr/lib/*/libEGL_mesa.so.0 /usr/lib/*/libGLX_mesa.so.0; do
+    if [ -e "$l" ]; then libs=${libs:+$libs:}$l; fi
+  done
+  LD_PRELOAD=${libs}${LD_PRELOAD:+:$LD_PRELOAD} "$@"
+}
+
 # Configures (once; later runs keep the cache) and builds `$@` in $SAN_BUILD. Optimised
 # lightly (-O1, line tables only): the sanitizers' checks dominate the run time anyway and
 # full optimisation with debug information would double the compile on a small machine.

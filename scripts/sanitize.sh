@@ -18,4 +18,4 @@ for script in content/input/*.jsonl; do
 done
 
 san_build
-cd "$SAN_BUILD" && ctest --output-on-failure -j "$SAN_JOBS" --timeout "${SAN_TEST_TIMEOUT:-900}"
+cd "$SAN_BUILD" && san_driver_preload ctest --output-on-failure -j "$SAN_JOBS" --timeout "${SAN_TEST_TIMEOUT:-900}"

@@ -8,8 +8,5 @@ cd "$(dirname "$0")/.."
 COGMARCH_WERROR=ON bash scripts/build.sh
 (cd build && ctest --output-on-failure -j "$(nproc)")
 if [ -n "${COGMARCH_QUICK:-}" ]; then exit 0; fi
-# Off until the 17 cases that fail under the sanitizers (GL captures, one physics query,
-# one vptr report in the scare switch test) are triaged: COGMARCH_SANITIZE_STAGE=1 runs them.
-if [ -z "${COGMARCH_SANITIZE_STAGE:-}" ]; then exit 0; fi
 COGMARCH_WERROR=ON bash scripts/sanitize.sh
 bash scripts/fuzz.sh "${COGMARCH_CI_FUZZ_SECONDS:-20}"

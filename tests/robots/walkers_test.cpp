@@ -89,8 +89,10 @@ TEST_F(Walkers, TheFuseBurnsInSightPastNoReturnEvenWhenThePlayerHides) {
   s.ai->OnExitInterestArea();
   player->setPosition({0, 1, -200});  // out of reach and sight
   start = now();
-  while (s.body->activeInHierarchy() && now() - start < 2) frame();
-  EXPECT_FALSE(s.body->activeInHierarchy()) << "handed back";
+  // Handed back to a cache it stays, switched off; with none it is destroyed: ask a handle.
+  ObjectRef body(s.body);
+  while (body && body->activeInHierarchy() && now() - start < 2) frame();
+  EXPECT_FALSE(body && body->activeInHierarchy()) << "handed back";
   EXPECT_LT(now() - start, 0.85);
   EXPECT_NE(engine.find("Boom(Clone)"), nullptr) << "the explosion is left";
 }

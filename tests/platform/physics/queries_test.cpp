@@ -144,11 +144,25 @@ TEST_F(PhysicsTest, ExactShapeTestsAgreeWithBullet) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(-6.0f, 6.0f);
   std::uniform_real_distribution<float> sz(0.3f, 2.0f);
+  // One draw after another: arguments of one call are evaluated in an order each compiler
+  // picks, which would build a different scene under each.
+  auto draw3 = [&](float k) {
+    float x = u(rng) * k;
+    float y = u(rng) * k;
+    float z = u(rng) * k;
+    return Vec3(x, y, z);
+  };
   for (int i = 0; i < 40; ++i) {
-    SceneObject* o = object(std::string("S") + std::to_string(i), Vec3(u(rng), u(rng), u(rng)));
-    o->setRotation(quatFromEuler(Vec3(u(rng) * 30, u(rng) * 30, u(rng) * 30)));
+    SceneObject* o = object(std::string("S") + std::to_string(i), draw3(1.0f));
+    o->setRotation(quatFromEuler(draw3(30.0f)));
     switch (i % 3) {
-      case 0: box(o, Vec3(sz(rng), sz(rng), sz(rng))); break;
+      case 0: {
+        float x = sz(rng);
+        float y = sz(rng);
+        float z = sz(rng);
+        box(o, Vec3(x, y, z));
+        break;
+      }
       case 1: sphere(o, sz(rng) * 0.5f); break;
       case 2: {
         auto* c = o->addComponent<CapsuleCollider>();
@@ -162,7 +176,8 @@ TEST_F(PhysicsTest, ExactShapeTestsAgreeWithBullet) {
   btCollisionWorld& raw = world->core().world();
   int rays = 0, sameCollider = 0;
   for (int i = 0; i < 400; ++i) {
-    Vec3 from(u(rng) * 2, u(rng) * 2, u(rng) * 2), to(u(rng) * 2, u(rng) * 2, u(rng) * 2);
+    Vec3 from = draw3(2.0f);
+    Vec3 to = draw3(2.0f);
     if (world->checkSphere(from, 0.0f)) continue;  // Bullet would report the shape it starts in
     ++rays;
     btCollisionWorld::ClosestRayResultCallback cb(detail::toBt(from), detail::toBt(to));
@@ -177,7 +192,11 @@ TEST_F(PhysicsTest, ExactShapeTestsAgreeWithBullet) {
     auto* rawSim = detail::PhysicsCore::simOf(cb.m_collisionObject);
     if (!rawSim || rawSim->colliders[0]->collider != hit.collider) continue;
     ++sameCollider;
-    EXPECT_NEAR(cb.m_closestHitFraction * glm::length(to - from), hit.distance, 0.025f);
+    // A ray that grazes a box meets Bullet's rounded margin at a point far along the ray
+    // from the true edge; the distances agree only where the ray meets the surface squarely.
+    if (std::abs(glm::dot(glm::normalize(to - from), hit.normal)) > 0.2f) {
+      EXPECT_NEAR(cb.m_closestHitFraction * glm::length(to - from), hit.distance, 0.025f);
+    }
     // Ours lies on the surface: just inside along the normal, not just outside.
     EXPECT_LT(glm::length(hit.collider->closestPoint(hit.point - hit.normal * 1e-4f) - (hit.point - hit.normal * 1e-4f)), 1e-6f);
     EXPECT_GT(glm::length(hit.collider->closestPoint(hit.point + hit.normal * 1e-3f) - (hit.point + hit.normal * 1e-3f)), 5e-4f);
@@ -189,7 +208,7 @@ TEST_F(PhysicsTest, ExactShapeTestsAgreeWithBullet) {
   // Sphere overlaps against Bullet's contact test.
   int spheres = 0, sameSet = 0;
   for (int i = 0; i < 200; ++i) {
-    Vec3 c(u(rng), u(rng), u(rng));
+    Vec3 c = draw3(1.0f);
     float r = sz(rng);
     btSphereShape shape(r);
     btCollisionObject probeObject;
