@@ -114,6 +114,15 @@ TEST_F(LitPictures, TheFlashlightLightsASoftEdgedPoolOnATexturedWall) {
     }
   double spread = std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n)));
   EXPECT_GT(spread, 1.5) << "the wall looks flat";
+
+  // Below detail level 200 the same room is drawn the cheap way: as bright, without relief.
+  Shader::setGlobalMaximumLOD(engine, 190);
+  auto fast = shot();
+  reference_pictures::expectMatchesReference("lit_wall_flashlight_fast", fast, kWidth, kHeight);
+  double changed = 0;
+  for (size_t i = 0; i < fast.size(); ++i) changed += std::abs(int(fast[i]) - int(on[i]));
+  EXPECT_GT(changed / double(fast.size()), 0.2) << "the cheap program drew the same picture";
+  EXPECT_NEAR(meanLum(fast, 40, 24, 56, 36), middleOn, middleOn * 0.2);
 }
 
 TEST_F(LitPictures, TheLensHaloIsAGlowFadingToItsEdgeNotASquare) {
