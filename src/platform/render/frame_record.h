@@ -116,6 +116,9 @@ struct CameraRender {
   std::vector<OverlayRecord> overlays;  // in drawing order
   std::vector<std::string> hooks;       // type names of the render-image hooks, as run
   float gamma = 1.0f;  // the gamma the screen is presented with this frame (1: as drawn)
+  Color ambient{0.0f};   // light every lit surface gets from nowhere in particular (Renderer::ambient)
+  float darkness = 0;    // metres over which lit surfaces sink into the dark; 0: never
+  int shaderLodCap = kUnlimitedLOD;  // the global maximum shader detail level when drawn
 };
 
 }  // namespace platform

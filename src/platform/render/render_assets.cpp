@@ -1,5 +1,6 @@
 #include "platform/render/render_assets.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -9,6 +10,7 @@
 #include "platform/render/shader.h"
 #include "platform/render/text.h"
 #include "platform/render/texture.h"
+#include "platform/render/texture_gen.h"
 #include "platform/scene/assets.h"
 
 namespace platform {
@@ -79,10 +81,20 @@ bool readIndices(const Json& a, std::vector<int>& out, std::string& error, const
   return true;
 }
 
-std::shared_ptr<Texture> findTexture(Engine& e, const std::string& name) {
-  std::string err;
-  for (const char* kind : {Texture::kAssetKind, Cubemap::kAssetKind, RenderTexture::kAssetKind})
+// A texture, cube map or render texture of that name; "NAME.normal" is the normal map of
+// the generated texture NAME. `why` gets the texture's own load error, when it had one.
+std::shared_ptr<Texture> findTexture(Engine& e, const std::string& name, std::string* why = nullptr) {
+  const std::string normalSuffix = ".normal";
+  if (name.size() > normalSuffix.size() && name.compare(name.size() - normalSuffix.size(), normalSuffix.size(), normalSuffix) == 0) {
+    auto base = std::dynamic_pointer_cast<Texture2D>(findTexture(e, name.substr(0, name.size() - normalSuffix.size()), why));
+    return base ? base->normalMap : nullptr;
+  }
+  std::string err, first;
+  for (const char* kind : {Texture::kAssetKind, Cubemap::kAssetKind, RenderTexture::kAssetKind}) {
     if (auto t = std::dynamic_pointer_cast<Texture>(e.assets().find(kind, name, &err))) return t;
+    if (first.empty()) first = err;
+  }
+  if (why) *why = first;
   return nullptr;
 }
 
@@ -172,12 +184,18 @@ std::shared_ptr<Asset> loadMaterial(Engine& e, const std::string& name, const Js
   auto textureRef = [&](const std::string& prop, const Json& v) -> bool {
     std::string texName = v.is_string() ? v.get<std::string>() : v.value("texture", std::string());
     if (!texName.empty()) {
-      auto t = findTexture(e, texName);
+      std::string why;
+      auto t = findTexture(e, texName, &why);
       if (!t) {
         error = prop + ": unknown texture \"" + texName + "\"";
+        // A texture whose own description is wrong says what is wrong with it.
+        if (!why.empty() && why.find("no texture named") == std::string::npos) error += " (" + why + ")";
         return false;
       }
       m->setTexture(prop, t);
+      // A generated picture brings its relief along.
+      auto* t2 = dynamic_cast<Texture2D*>(t.get());
+      if (prop == kMainTexture && t2 && t2->normalMap && !m->texture(kNormalMapProperty)) m->setTexture(kNormalMapProperty, t2->normalMap);
     }
     if (v.is_object()) {
       Vec2 o(0.0f), s(1.0f);
@@ -192,7 +210,21 @@ std::shared_ptr<Asset> loadMaterial(Engine& e, const std::string& name, const Js
     }
     return true;
   };
+  if (desc.contains("textures") && desc["textures"].contains(kNormalMapProperty) &&
+      !textureRef(kNormalMapProperty, desc["textures"][kNormalMapProperty]))
+    return nullptr;
   if (desc.contains("texture") && !textureRef(kMainTexture, desc["texture"])) return nullptr;
+  // Box-projected coordinates: each face of the object takes the texture from the two axes
+  // it spans, in metres of the object's scaled size, so a box stretched into a wall repeats
+  // its texture instead of stretching it.
+  if (desc.contains("texelsPerMetre")) {
+    const Json& d = desc["texelsPerMetre"];
+    if (!d.is_number() || d.get<double>() <= 0.0 || d.get<double>() > 100000.0) {
+      error = "texelsPerMetre: expected a number above 0 and up to 100000, got " + d.dump();
+      return nullptr;
+    }
+    m->setFloat(kTexelsPerMetreProperty, d.get<float>());
+  }
   if (desc.contains("colors"))
     for (auto it = desc["colors"].begin(); it != desc["colors"].end(); ++it) {
       if (!readColor(it.value(), c, error, "colors." + it.key())) return nullptr;
@@ -246,6 +278,16 @@ std::shared_ptr<Asset> loadTexture(Engine&, const std::string& name, const Json&
   if (!desc.is_object() || desc.empty()) {
     error = "no texture named \"" + name + "\"";
     return nullptr;
+  }
+  if (desc.contains("generator")) {
+    auto t = makeGeneratedTexture(name, desc, error);
+    if (!t) return nullptr;
+    if (!applySampling(*t, desc, error)) return nullptr;
+    // Seen at every distance and angle: mipmapped unless the recipe says otherwise.
+    if (!desc.contains("filter")) t->filterMode = FilterMode::Trilinear;
+    t->normalMap->filterMode = t->filterMode;
+    t->normalMap->wrapMode = t->wrapMode;
+    return t;
   }
   Color c(1.0f);
   if (desc.contains("color") && !readColor(desc["color"], c, error, "color")) return nullptr;
@@ -441,6 +483,10 @@ void addEffectShaders(Engine& e, const ShaderProperty& mainTex) {
 
 }  // namespace
 
+bool litDrawsFast(const Shader& shader, int lodCap) {
+  return shader.name() == kLitFastShader || shader.lod() > std::min(shader.maximumLOD(), lodCap);
+}
+
 void registerRenderAssets(Engine& e) {
   AssetRegistry& a = e.assets();
   a.registerKind(Shader::kAssetKind, guarded(loadShader));
@@ -456,8 +502,14 @@ void registerRenderAssets(Engine& e) {
   const ShaderProperty tint{"_TintColor", ShaderPropertyKind::Color, Vec4(0.5f)};
   // Our own surfaces, sprites and glyphs, plus the two the game looks up by name
   // ("Transparent/Diffuse" for decals, "Self-Illumin/Diffuse" for highlights).
-  addShader(e, kLitShader, DrawPass::Opaque, {color, mainTex});
-  addShader(e, "Surface/Lit Fast", DrawPass::Opaque, {color, mainTex});
+  // The lit surfaces' relief, box mapping and shine. "Surface/Lit" needs detail level 200;
+  // below that cap the window draws its materials the way "Surface/Lit Fast" does.
+  const ShaderProperty normalMap{kNormalMapProperty, ShaderPropertyKind::Texture, Vec4(0.0f)};
+  const ShaderProperty texelsPerMetre{kTexelsPerMetreProperty, ShaderPropertyKind::Float, Vec4(0.0f)};
+  const ShaderProperty relief{kReliefProperty, ShaderPropertyKind::Float, Vec4(1.0f, 0, 0, 0)};
+  const ShaderProperty gloss{kGlossProperty, ShaderPropertyKind::Float, Vec4(0.15f, 0, 0, 0)};
+  addShader(e, kLitShader, DrawPass::Opaque, {color, mainTex, normalMap, texelsPerMetre, relief, gloss}, "Opaque", 200);
+  addShader(e, kLitFastShader, DrawPass::Opaque, {color, mainTex, normalMap, texelsPerMetre, relief, gloss});
   addShader(e, "Surface/Unlit", DrawPass::Opaque, {mainTex});
   addShader(e, "Surface/Cutout", DrawPass::Cutout,
             {color, mainTex, {kAlphaCutProperty, ShaderPropertyKind::Float, Vec4(0.5f, 0, 0, 0)}}, "TransparentCutout", 200);

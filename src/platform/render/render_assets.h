@@ -17,10 +17,14 @@
 //              (property types: color, float, vector, matrix, texture; draw passes:
 //              Background, Opaque (the default), Cutout, Blended, Overlay — see DrawPass)
 //   material: {"shader": "Surface/Lit", "color": [r,g,b,a], "texture": "name",
+//              "texelsPerMetre": 128 (box-projected coordinates at that density),
 //              "colors": {...}, "floats": {...}, "vectors": {...},
 //              "textures": {"_MainTex": "name" or {"texture": "name", "offset": [u,v], "scale": [u,v]}},
 //              "drawPass": "Overlay"}  (without "drawPass", the shader's)
 //   texture:  {"width": 1, "height": 1, "color": [r,g,b,a], "filter": "Point", "wrap": "Clamp"}
+//             or a generated one, {"generator": "concrete", "size": 256, "seed": 3, ...}
+//             (texture_gen.h), whose normal map is "NAME.normal" and is given to
+//             materials that take the picture as their main texture, as "_NormalMap"
 //   cubemap:  {"size": 16, "color": [r,g,b,a]} or {"size": 16, "faces": [6 colours: +x -x +y -y +z -z]}
 //   rendertexture: {"width": 256, "height": 256, "depth": 24, "format": "RGB565"}
 //   mesh:     {"primitive": "Cube"} or {"vertices": [[x,y,z]...], "triangles": [...] or
@@ -34,6 +38,11 @@ namespace platform {
 class Engine;
 
 inline constexpr const char* kLitShader = "Surface/Lit";         // plain lit surfaces
+inline constexpr const char* kLitFastShader = "Surface/Lit Fast";  // the same, cheaper (no relief, no shine)
+inline constexpr const char* kNormalMapProperty = "_NormalMap";         // texture: tangent-space relief
+inline constexpr const char* kTexelsPerMetreProperty = "_TexelsPerMetre";  // float: > 0 box-projects the texture
+inline constexpr const char* kReliefProperty = "_Relief";               // float: scales the normal map's bend
+inline constexpr const char* kGlossProperty = "_Gloss";                 // float 0..1: shine of the surface
 inline constexpr const char* kTextShader = "Text/Glyphs";        // the default font's
 inline constexpr const char* kPlainMaterial = "Plain Surface";   // white, kLitShader
 inline constexpr const char* kTextInkMaterial = "Text Ink";      // kTextShader
@@ -41,5 +50,11 @@ inline constexpr const char* kAlphaCutProperty = "_AlphaCut";    // float: alpha
 inline constexpr const char* kGlowProperty = "_GlowAmount";      // float 0..1: light of its own
 
 void registerRenderAssets(Engine& engine);
+
+class Shader;
+// Whether lit surfaces of `shader` are drawn the cheap way (no relief, no shine): its own
+// name says so ("Surface/Lit Fast"), or the detail level it needs is above the active cap,
+// min(its maximum, `lodCap`) (the global maximum when the frame was recorded).
+bool litDrawsFast(const Shader& shader, int lodCap);
 
 }  // namespace platform

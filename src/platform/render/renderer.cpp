@@ -8,6 +8,7 @@
 #include "platform/render/particles.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/scene_store.h"
 
 namespace platform {
 
@@ -127,6 +128,25 @@ void Renderer::frameEnd() {
 
 void Renderer::sceneUnloading() { activeTarget_ = nullptr; }
 
+void Renderer::sceneLoaded() {
+  ambient_ = kDefaultAmbient;
+  darkness_ = kDefaultDarkness;
+  const nlohmann::json& settings = engine_.scenes().settings();
+  const std::string scene = engine_.scenes().currentName();
+  if (settings.contains("ambient")) {
+    const nlohmann::json& a = settings["ambient"];
+    bool ok = a.is_array() && (a.size() == 3 || a.size() == 4);
+    for (size_t i = 0; ok && i < a.size(); ++i) ok = a[i].is_number() && a[i].get<double>() >= 0 && a[i].get<double>() <= 16;
+    if (ok) ambient_ = Color(a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), 1.0f);
+    else engine_.log().warning("Scene " + scene + ": settings.ambient: expected 3 numbers from 0 to 16, got " + a.dump());
+  }
+  if (settings.contains("darkness")) {
+    const nlohmann::json& d = settings["darkness"];
+    if (d.is_number() && d.get<double>() >= 0 && d.get<double>() <= 1e6) darkness_ = d.get<float>();
+    else engine_.log().warning("Scene " + scene + ": settings.darkness: expected metres from 0 to 1000000, got " + d.dump());
+  }
+}
+
 void Renderer::sendInvisible() {
   int64_t frame = engine_.time().frameCount;
   for (auto h : std::vector<ComponentHandle>(renderers_)) {
@@ -181,6 +201,9 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
   }
   rec.camera = camHandle;
   rec.gamma = presentGamma_;
+  rec.ambient = ambient_;
+  rec.darkness = darkness_;
+  rec.shaderLodCap = globalMaximumLOD_;
   rec.cameraName = camera.object().name();
   rec.frame = frame;
   rec.onRequest = onRequest;

@@ -72,6 +72,19 @@ public:
   float presentGamma() const { return presentGamma_; }
   void setPresentGamma(float gamma);  // clamped to 0.1 .. 5
 
+  // ---- the scene's light ----
+  // The light lit surfaces get from nowhere in particular, and the distance in metres over
+  // which they sink into the dark (0: they do not). Each scene file may set them as
+  // "settings": {"ambient": [r, g, b], "darkness": 16}; a scene without sets the defaults
+  // back. Kept in every camera render's record.
+  static constexpr Color kDefaultAmbient{0.07f, 0.07f, 0.08f, 1.0f};
+  static constexpr float kDefaultDarkness = 16.0f;
+  Color ambient() const { return ambient_; }
+  void setAmbient(Color c) { ambient_ = c; }
+  float darkness() const { return darkness_; }
+  void setDarkness(float metres) { darkness_ = metres < 0 ? 0 : metres; }
+  void sceneLoaded() override;
+
   // ---- cameras ----
   // Draws one camera now (the render phase and Camera::render use it).
   void renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shader> replacement = nullptr,
@@ -163,6 +176,8 @@ private:
   Engine& engine_;
   std::vector<CameraRender> frames_;
   float presentGamma_ = 1.0f;
+  Color ambient_ = kDefaultAmbient;
+  float darkness_ = kDefaultDarkness;
   // Draw lists of earlier frames, emptied but keeping their capacity (a level's draw list
   // is large enough that fresh allocations every frame show in the profile).
   std::vector<std::vector<DrawRecord>> spareDraws_;

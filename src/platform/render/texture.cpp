@@ -1,6 +1,7 @@
 #include "platform/render/texture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -42,6 +43,30 @@ Color Texture2D::pixel(int x, int y) const {
 void Texture2D::setPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+  ++revision_;
+}
+
+void Texture2D::setPixels(std::vector<Color> pixels) {
+  if (pixels.size() != pixels_.size()) return;
+  pixels_ = std::move(pixels);
+  ++revision_;
+}
+
+uint64_t Texture2D::contentHash() const {
+  if (hashedRevision_ == revision_) return hash_;
+  // FNV-1a over the colours quantised to 1/1024, so the hash names the picture rather than
+  // the last bits of its floats; the size goes in too.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  mix(uint64_t(width_) << 32 | uint64_t(height_));
+  for (const Color& c : pixels_)
+    for (int k = 0; k < 4; ++k) mix(uint64_t(int64_t(std::lround(double(c[k]) * 1024.0))));
+  hash_ = h;
+  hashedRevision_ = revision_;
+  return h;
 }
 
 Cubemap::Cubemap(int size, Color fill) : Texture(std::max(size, 1), std::max(size, 1)) {

@@ -39,7 +39,8 @@ protected:
   int height_;
 };
 
-// A 2D picture held as pixels (small generated ones in headless runs).
+// A 2D picture held as pixels, row 0 first (row 0 is v = 0, the bottom of the picture as
+// a surface shows it).
 class Texture2D : public Texture {
 public:
   Texture2D(int width, int height, Color fill = Color(1.0f));
@@ -48,9 +49,25 @@ public:
   Color pixel(int x, int y) const;  // clamped to the edges
   void setPixel(int x, int y, Color c);
   const std::vector<Color>& pixels() const { return pixels_; }
+  // Replaces every pixel at once; `pixels` must hold width x height colours (else ignored).
+  void setPixels(std::vector<Color> pixels);
+
+  // Bumped by every pixel write, so a GPU copy can tell it is stale without reading it all.
+  uint64_t revision() const { return revision_; }
+  // A fingerprint of the pixels (same pixels, same number), for tests and tools that check
+  // what was drawn without a GPU. Computed on first use after a change.
+  uint64_t contentHash() const;
+
+  // The relief that belongs to this picture (a generated surface's normal map: tangent-space
+  // normal in rgb as n * 0.5 + 0.5, the height it came from in alpha); empty for plain ones.
+  // Materials given this picture as their main texture take it as "_NormalMap".
+  std::shared_ptr<Texture2D> normalMap;
 
 private:
   std::vector<Color> pixels_;
+  uint64_t revision_ = 0;
+  mutable uint64_t hash_ = 0;
+  mutable uint64_t hashedRevision_ = ~uint64_t(0);
 };
 
 enum class CubeFace { PositiveX, NegativeX, PositiveY, NegativeY, PositiveZ, NegativeZ };

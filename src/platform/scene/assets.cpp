@@ -58,6 +58,8 @@ std::shared_ptr<Asset> AssetRegistry::find(const std::string& kind, const std::s
       nlohmann::json desc;
       if (readJsonFile(p, desc, err)) {
         if (auto a = load(kind, name, desc, err)) return a;
+        // Said with the file, so whoever reads the log knows what to open.
+        err = std::filesystem::relative(p, dir, ec).generic_string() + ": " + err;
       }
     } else if (hasKind(kind)) {
       // Some kinds build a default from the name alone (a solid colour, a generated tone).

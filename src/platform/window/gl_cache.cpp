@@ -198,7 +198,14 @@ unsigned GlFrameRenderer::textureId(const std::shared_ptr<const Texture>& t) {
     pixels = &single;
   }
   Fingerprint f;
-  f.addVector(*pixels);
+  if (t->kind() == Texture::Kind::Texture2D) {
+    // A picture tells when its pixels change; reading a generated 256 x 256 one through
+    // every frame would cost more than drawing it.
+    uint64_t revision = static_cast<const Texture2D&>(*t).revision();
+    f.add(&revision, sizeof(revision));
+  } else {
+    f.addVector(*pixels);
+  }
   int sampling[2] = {int(t->filterMode), int(t->wrapMode)};
   f.add(sampling, sizeof(sampling));
   if (f.h == e->fingerprint) return e->id;
@@ -207,6 +214,12 @@ unsigned GlFrameRenderer::textureId(const std::shared_ptr<const Texture>& t) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_FLOAT, pixels->data());
   applySampling(*t);
+  if (t->filterMode == FilterMode::Trilinear && w * h > 1) {
+    // Generated surfaces are seen from every distance and at grazing angles along walls.
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    if (maxAnisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(maxAnisotropy_, 8.0f));
+  }
   return e->id;
 }
 

@@ -44,6 +44,7 @@ std::string GlFrameRenderer::effectSource(const std::string& body, bool vertexSt
 const GlFrameRenderer::EffectProgram* GlFrameRenderer::effectProgram(const MaterialSnapshot& m) {
   if (!m.valid() || !m.shader || shaderDir_.empty()) return nullptr;
   const std::string& name = m.shader->name();
+  if (name.rfind("Surface/", 0) == 0) return nullptr;  // lit surfaces have programs of their own
   auto it = effects_.find(name);
   if (it == effects_.end()) {
     auto entry = std::make_unique<EffectProgram>();

@@ -76,6 +76,7 @@ GlFrameRenderer::GlFrameRenderer() {
 GlFrameRenderer::~GlFrameRenderer() {
   destroyCaches();
   destroyEffects();
+  destroySurfacePrograms();
   destroyGamma();
   destroyTarget(frame_);
   if (white_) glDeleteTextures(1, &white_);
@@ -107,6 +108,7 @@ void GlFrameRenderer::drawFrame(const RecordedFrame& frame, int width, int heigh
     destroyEffects();
     shaderDir_ = frame.shaderDir;
   }
+  if (frame.shaderDir != surfaceDir_) buildSurfacePrograms(frame.shaderDir);
   font_ = textFont(warning);
   ensureTarget(frame_, width, height);
   bindTarget(frame_);

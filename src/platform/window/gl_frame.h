@@ -5,8 +5,11 @@
 // records only (frame_record.h, texture.h, the GUI's draw list), never a component.
 //
 // What the pictures show: meshes in their material's main colour and texture (offset and
-// scale included) lit by the camera's recorded lights, cut-out, alpha-blended and additive
-// surfaces, line renderers as camera-facing ribbons, particles as camera-facing soft dots
+// scale included); lit ones through the surface programs of shaders/Surface/Lit.glsl (normal
+// map, box-projected coordinates, the camera's recorded lights with the scene's ambient and
+// distance darkness), or seen by a light from the eye where those are missing; cut-out,
+// alpha-blended and additive surfaces (an additive flat card without a picture as a soft
+// glow), line renderers as camera-facing ribbons, particles as camera-facing soft dots
 // (or squares of their material's picture), text in the world and on the screen, screen
 // pictures, and the GUI's fills, pictures and text. Text is drawn in the TrueType text font
 // (truetype_font.h), tinted by its material's colour; where that font is missing, in the
@@ -92,6 +95,9 @@ public:
     std::string name, vertex, fragment;
   };
   static std::vector<ProgramSource> builtInProgramSources(bool es);
+  // The lit surfaces' programs ("Surface/Lit", then "Surface/Lit Fast") made from the text
+  // of shaders/Surface/Lit.glsl, for desktop GL 3.3 or, with `es`, for OpenGL ES 3.0.
+  static std::vector<ProgramSource> surfaceProgramSources(const std::string& body, bool es);
 
   // The frame image as opaque RGBA bytes, top row first.
   std::vector<unsigned char> readFrame() const;
@@ -117,6 +123,7 @@ public:
   struct ScenePass;
   struct TextLine;
   struct EffectProgram;
+  struct SurfaceProgram;
 
 private:
   // ---- replaying an image (gl_frame.cpp) ----
@@ -125,6 +132,13 @@ private:
 
   // ---- the program and the draw call (gl_program.cpp) ----
   bool buildProgram();  // false with error_ set
+  // The surface programs from the shaders folder `dir` (failures go to shaderFailures_);
+  // without them lit surfaces are drawn by the plain program.
+  void buildSurfacePrograms(const std::string& dir);
+  void destroySurfacePrograms();
+  void setSurfaceUniforms(const SurfaceProgram& p, const Draw& d);
+  void setPlainUniforms(const Draw& d);
+  void applyDrawState(const Draw& d);  // depth, blending, culling
   void submit(const Draw& d, unsigned vao, int first, int count, bool indexed);
   void stream(const Draw& d, const std::vector<Vertex>& triangles);  // from a scratch buffer
 
@@ -143,6 +157,7 @@ private:
   void drawScene(const CameraRender& rec, const Rect& area, const Target& target);
   void bindSceneArea(const ScenePass& scene);
   void drawMesh(const ScenePass& scene, const DrawRecord& rd);
+  void setUpSurface(Draw& d, const MaterialSnapshot& m, int lodCap);  // a lit mesh's surface values
   void drawLine(const ScenePass& scene, const DrawRecord& rd);
   void drawParticles(const ScenePass& scene, const DrawRecord& rd);
   void drawScreenPicture(const ScenePass& scene, const OverlayRecord& o);
@@ -194,9 +209,11 @@ private:
   std::shared_ptr<const TrueTypeFont> font_;  // this frame's text font; empty: the bitmap font
 
   struct Uniforms {
-    int model, viewProjection, normalMatrix, uvTransform, texture, color, lit, cutoff, emission;
-    int lightCount, lightPosition, lightDirection, lightColor, eye;
+    int model, viewProjection, normalMatrix, uvTransform, texture, color, lit, cutoff, emission, eye;
   } u_{};
+
+  std::unique_ptr<SurfaceProgram> surfacePrograms_[2];  // full, fast; empty: not built
+  std::string surfaceDir_ = "\n";  // the folder they were built from ("\n": none tried yet)
 
   std::unordered_map<const Mesh*, std::unique_ptr<MeshEntry>> meshes_;
   std::unordered_map<const Texture*, std::unique_ptr<TextureEntry>> textures_;

@@ -76,6 +76,25 @@ struct GlFrameRenderer::Draw {
   bool depthTest = true;
   bool cull = false;
   bool frontClockwise = true;
+  // A lit surface (gl_program.cpp's surface programs; the plain program when they are missing).
+  bool surface = false;
+  bool fast = false;         // without relief and shine
+  GLuint normalMap = 0;      // 0: none
+  float relief = 0;          // the normal map's bend; 0 with none
+  float boxDensity = 0;      // texture repeats per metre of the object; 0: the mesh's coordinates
+  float gloss = 0;
+  Vec3 ambient{0.0f};
+  float darkness = 0;        // metres; 0: no distance darkness
+  Vec3 darkColor{0.0f};
+};
+
+// A surface program and where its uniforms are.
+struct GlFrameRenderer::SurfaceProgram {
+  GLuint id = 0;
+  GLint model = -1, viewProjection = -1, normalMatrix = -1, uvTransform = -1, boxDensity = -1;
+  GLint texture = -1, normalMap = -1, relief = -1, color = -1, cutoff = -1, emission = -1, gloss = -1;
+  GLint lightCount = -1, lightPosition = -1, lightDirection = -1, lightColor = -1, eye = -1;
+  GLint ambient = -1, darkness = -1, darkColor = -1;
 };
 
 // What every draw of one camera render shares.
@@ -94,6 +113,9 @@ struct GlFrameRenderer::ScenePass {
     d.viewProjection = viewProjection;
     d.eye = rec.position;
     d.lights = &lights;
+    d.ambient = Vec3(rec.ambient);
+    d.darkness = rec.darkness;
+    d.darkColor = Vec3(rec.backgroundColor);
     return d;
   }
 };

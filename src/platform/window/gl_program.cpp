@@ -1,7 +1,12 @@
-// The one program every draw goes through (lit or full bright, textured, tinted, cut out,
-// with up to kMaxLights lights) and the draw call that sets it up for a Draw.
+// The plain program (full bright or seen by a light from the eye; textured, tinted, cut
+// out), the lit surfaces' programs (up to kMaxLights lights) built from shaders/Surface/Lit.glsl, and the draw
+// call that sets one of them up for a Draw.
 #include <cstddef>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "platform/render/render_assets.h"
 
 #include "platform/window/gl_frame_parts.h"
 
@@ -32,8 +37,9 @@ void main() {
 }
 )";
 
-// Lights: position.w is the kind (0 directional, 1 point, 2 spot); direction.w the cosine of
-// the spot's half angle; color.a the range.
+// Lit draws come here only when the surface programs could not be had (no shaders folder,
+// or Surface/Lit.glsl did not build): they are seen by a soft light from the eye, so shapes
+// still read.
 const char* kFragmentShader = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -45,42 +51,13 @@ uniform vec4 uColor;
 uniform int uLit;
 uniform float uCutoff;
 uniform float uEmission;
-uniform int uLightCount;
-uniform vec4 uLightPosition[8];
-uniform vec4 uLightDirection[8];
-uniform vec4 uLightColor[8];
 uniform vec3 uEye;
 void main() {
   vec4 c = texture(uTexture, vUv) * uColor * vColor;
   if (c.a < uCutoff) discard;
   if (uLit != 0) {
     vec3 n = normalize(vNormal);
-    vec3 light;
-    if (uLightCount == 0) {
-      // A scene without lights is seen by a soft light from the eye, so shapes still read.
-      light = vec3(0.45 + 0.55 * max(dot(n, normalize(uEye - vWorld)), 0.0));
-    } else {
-      light = vec3(0.2);
-      for (int i = 0; i < uLightCount; ++i) {
-        vec3 L;
-        float att = 1.0;
-        int kind = int(uLightPosition[i].w + 0.5);
-        if (kind == 0) {
-          L = -uLightDirection[i].xyz;
-        } else {
-          vec3 d = uLightPosition[i].xyz - vWorld;
-          float dist = length(d);
-          L = d / max(dist, 1e-4);
-          att = clamp(1.0 - dist / max(uLightColor[i].a, 1e-3), 0.0, 1.0);
-          att *= att;
-          if (kind == 2) {
-            float outer = uLightDirection[i].w;
-            att *= smoothstep(outer, mix(outer, 1.0, 0.25), dot(-L, uLightDirection[i].xyz));
-          }
-        }
-        light += uLightColor[i].rgb * att * max(dot(n, L), 0.0);
-      }
-    }
+    vec3 light = vec3(0.45 + 0.55 * max(dot(n, normalize(uEye - vWorld)), 0.0));
     c.rgb *= mix(light, vec3(1.0), uEmission);
   }
   outColor = c;
@@ -164,17 +141,122 @@ bool GlFrameRenderer::buildProgram() {
   if (!program_) return false;
 
   auto loc = [&](const char* name) { return glGetUniformLocation(program_, name); };
-  u_ = Uniforms{loc("uModel"),      loc("uViewProjection"), loc("uNormalMatrix"),  loc("uUvTransform"),
-                loc("uTexture"),    loc("uColor"),          loc("uLit"),           loc("uCutoff"),
-                loc("uEmission"),   loc("uLightCount"),     loc("uLightPosition"), loc("uLightDirection"),
-                loc("uLightColor"), loc("uEye")};
+  u_ = Uniforms{loc("uModel"),   loc("uViewProjection"), loc("uNormalMatrix"), loc("uUvTransform"),
+                loc("uTexture"), loc("uColor"),          loc("uLit"),          loc("uCutoff"),
+                loc("uEmission"), loc("uEye")};
   return true;
+}
+
+// ---- the lit surfaces' programs -----------------------------------------------------------
+
+std::vector<GlFrameRenderer::ProgramSource> GlFrameRenderer::surfaceProgramSources(const std::string& body, bool es) {
+  // The fast one is the same text without relief and shine.
+  const std::string fast = "#define FAST 1\n" + body;
+  return {{kLitShader, effectSource(body, true, es), effectSource(body, false, es)},
+          {kLitFastShader, effectSource(fast, true, es), effectSource(fast, false, es)}};
+}
+
+void GlFrameRenderer::buildSurfacePrograms(const std::string& dir) {
+  destroySurfacePrograms();
+  surfaceDir_ = dir;
+  if (dir.empty()) return;
+  std::ifstream in(dir + "/Surface/Lit.glsl");
+  if (!in) return;
+  std::stringstream text;
+  text << in.rdbuf();
+  auto sources = surfaceProgramSources(text.str(), false);
+  for (size_t i = 0; i < sources.size(); ++i) {
+    std::string error;
+    GLuint vs = compileStage(GL_VERTEX_SHADER, sources[i].vertex, "vertex stage: ", error);
+    GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, sources[i].fragment, "fragment stage: ", error) : 0;
+    GLuint id = linkStages(vs, fs, {}, "link: ", error);
+    if (!id) {
+      shaderFailures_.emplace_back(sources[i].name, error);
+      continue;
+    }
+    auto p = std::make_unique<SurfaceProgram>();
+    p->id = id;
+    auto loc = [&](const char* name) { return glGetUniformLocation(id, name); };
+    p->model = loc("uModel");
+    p->viewProjection = loc("uViewProjection");
+    p->normalMatrix = loc("uNormalMatrix");
+    p->uvTransform = loc("uUvTransform");
+    p->boxDensity = loc("uBoxDensity");
+    p->texture = loc("uTexture");
+    p->normalMap = loc("uNormalMap");
+    p->relief = loc("uRelief");
+    p->color = loc("uColor");
+    p->cutoff = loc("uCutoff");
+    p->emission = loc("uEmission");
+    p->gloss = loc("uGloss");
+    p->lightCount = loc("uLightCount");
+    p->lightPosition = loc("uLightPosition");
+    p->lightDirection = loc("uLightDirection");
+    p->lightColor = loc("uLightColor");
+    p->eye = loc("uEye");
+    p->ambient = loc("uAmbient");
+    p->darkness = loc("uDarkness");
+    p->darkColor = loc("uDarkColor");
+    surfacePrograms_[i] = std::move(p);
+  }
+}
+
+void GlFrameRenderer::destroySurfacePrograms() {
+  for (auto& p : surfacePrograms_) {
+    if (p && p->id) glDeleteProgram(p->id);
+    p.reset();
+  }
+}
+
+void GlFrameRenderer::setSurfaceUniforms(const SurfaceProgram& p, const Draw& d) {
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+  glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(d.viewProjection));
+  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+  glUniform4f(p.uvTransform, d.look.uvScale.x, d.look.uvScale.y, d.look.uvOffset.x, d.look.uvOffset.y);
+  glUniform1f(p.boxDensity, d.boxDensity);
+  glUniform1i(p.texture, 0);
+  glUniform1i(p.normalMap, 1);
+  glUniform1f(p.relief, d.normalMap ? d.relief : 0.0f);
+  glUniform4fv(p.color, 1, glm::value_ptr(d.look.color));
+  glUniform1f(p.cutoff, d.look.blend == BlendMode::Cutout ? d.look.cutoff : -1.0f);
+  glUniform1f(p.emission, d.look.emission);
+  glUniform1f(p.gloss, d.gloss);
+  glUniform3fv(p.eye, 1, glm::value_ptr(d.eye));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(d.ambient));
+  glUniform1f(p.darkness, d.darkness);
+  glUniform3fv(p.darkColor, 1, glm::value_ptr(d.darkColor));
+  int lightCount = d.lights ? d.lights->count : 0;
+  glUniform1i(p.lightCount, lightCount);
+  if (lightCount > 0) {
+    glUniform4fv(p.lightPosition, lightCount, glm::value_ptr(d.lights->position[0]));
+    glUniform4fv(p.lightDirection, lightCount, glm::value_ptr(d.lights->direction[0]));
+    glUniform4fv(p.lightColor, lightCount, glm::value_ptr(d.lights->color[0]));
+  }
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, d.normalMap ? d.normalMap : white_);
 }
 
 // ---- the draw call ------------------------------------------------------------------------
 
 void GlFrameRenderer::submit(const Draw& d, unsigned vao, int first, int count, bool indexed) {
   if (count <= 0) return;
+  const SurfaceProgram* surface = d.surface ? surfacePrograms_[d.fast ? 1 : 0].get() : nullptr;
+  if (surface) setSurfaceUniforms(*surface, d);
+  else setPlainUniforms(d);
+  applyDrawState(d);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : white_);
+  glBindVertexArray(vao);
+  if (indexed)
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(unsigned)));
+  else
+    glDrawArrays(GL_TRIANGLES, first, count);
+  glDepthMask(GL_TRUE);
+}
+
+void GlFrameRenderer::setPlainUniforms(const Draw& d) {
   glUseProgram(program_);
   glUniformMatrix4fv(u_.model, 1, GL_FALSE, glm::value_ptr(d.model));
   glUniformMatrix4fv(u_.viewProjection, 1, GL_FALSE, glm::value_ptr(d.viewProjection));
@@ -187,14 +269,9 @@ void GlFrameRenderer::submit(const Draw& d, unsigned vao, int first, int count, 
   glUniform1f(u_.cutoff, d.look.blend == BlendMode::Cutout ? d.look.cutoff : -1.0f);
   glUniform1f(u_.emission, d.look.emission);
   glUniform3fv(u_.eye, 1, glm::value_ptr(d.eye));
-  int lightCount = d.lights ? d.lights->count : 0;
-  glUniform1i(u_.lightCount, lightCount);
-  if (lightCount > 0) {
-    glUniform4fv(u_.lightPosition, lightCount, glm::value_ptr(d.lights->position[0]));
-    glUniform4fv(u_.lightDirection, lightCount, glm::value_ptr(d.lights->direction[0]));
-    glUniform4fv(u_.lightColor, lightCount, glm::value_ptr(d.lights->color[0]));
-  }
+}
 
+void GlFrameRenderer::applyDrawState(const Draw& d) {
   if (d.depthTest) glEnable(GL_DEPTH_TEST);
   else glDisable(GL_DEPTH_TEST);
   switch (d.look.blend) {
@@ -221,14 +298,6 @@ void GlFrameRenderer::submit(const Draw& d, unsigned vao, int first, int count, 
   } else {
     glDisable(GL_CULL_FACE);
   }
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : white_);
-  glBindVertexArray(vao);
-  if (indexed)
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(unsigned)));
-  else
-    glDrawArrays(GL_TRIANGLES, first, count);
-  glDepthMask(GL_TRUE);
 }
 
 void GlFrameRenderer::stream(const Draw& d, const std::vector<Vertex>& triangles) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/render_assets.h"
+#include "platform/render/texture.h"
 #include "platform/window/gl_frame_parts.h"
 
 namespace platform::detail {
@@ -56,7 +58,13 @@ void GlFrameRenderer::drawMesh(const ScenePass& scene, const DrawRecord& rd) {
   if (!e || rd.submesh < 0 || rd.submesh >= int(e->ranges.size()) || e->ranges[rd.submesh].second == 0) return;
   Draw d = scene.draw();
   d.look = surfaceLook(rd.material, rd.drawPass);
-  d.texture = textureId(d.look.texture);
+  // An additive flat card without a picture of its own is a glow (a lens halo, a lamp's
+  // corona): bright in the middle and fading out to its edge, never a flat grey square.
+  // Solid shapes keep their even colour (a cover cube must fade the whole screen alike).
+  const Vec3 extent = rd.mesh->bounds().size();
+  const bool card = std::min({extent.x, extent.y, extent.z}) <= 1e-5f;
+  d.texture = !d.look.texture && d.look.blend == BlendMode::Additive && card ? softDot_ : textureId(d.look.texture);
+  if (d.look.lit && rd.material.shader) setUpSurface(d, rd.material, scene.rec.shaderLodCap);
   d.model = rd.localToWorld;
   d.cull = true;
   // Front faces are clockwise on screen; a mirrored view or object turns them around.
@@ -64,6 +72,19 @@ void GlFrameRenderer::drawMesh(const ScenePass& scene, const DrawRecord& rd) {
   d.frontClockwise = scene.rec.invertCulling == mirrored;
   bindSceneArea(scene);
   submit(d, e->vao, e->ranges[rd.submesh].first, e->ranges[rd.submesh].second, true);
+}
+
+void GlFrameRenderer::setUpSurface(Draw& d, const MaterialSnapshot& m, int lodCap) {
+  d.surface = true;
+  d.fast = litDrawsFast(*m.shader, lodCap);
+  if (auto normal = m.texture(kNormalMapProperty); normal && !d.fast) {
+    d.normalMap = textureId(normal);
+    d.relief = m.has(kReliefProperty) ? std::max(0.0f, m.getFloat(kReliefProperty)) : 1.0f;
+  }
+  // Box mapping: the texture's width covers width / texelsPerMetre metres.
+  float texelsPerMetre = m.has(kTexelsPerMetreProperty) ? m.getFloat(kTexelsPerMetreProperty) : 0.0f;
+  if (texelsPerMetre > 0) d.boxDensity = texelsPerMetre / float(d.look.texture ? std::max(d.look.texture->width(), 1) : 256);
+  d.gloss = m.has(kGlossProperty) ? std::clamp(m.getFloat(kGlossProperty), 0.0f, 1.0f) : 0.0f;
 }
 
 void GlFrameRenderer::drawLine(const ScenePass& scene, const DrawRecord& rd) {

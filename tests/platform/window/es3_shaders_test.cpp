@@ -188,6 +188,23 @@ TEST_F(EsShaders, TheWindowsOwnProgramsBuild) {
   }
 }
 
+TEST_F(EsShaders, TheLitSurfaceProgramsBuildInBothVariants) {
+  std::ifstream in(std::filesystem::path(COGMARCH_CONTENT_DIR) / "shaders" / "Surface" / "Lit.glsl");
+  ASSERT_TRUE(in) << "no shaders/Surface/Lit.glsl";
+  std::stringstream text;
+  text << in.rdbuf();
+  auto programs = detail::GlFrameRenderer::surfaceProgramSources(text.str(), true);
+  ASSERT_EQ(programs.size(), 2u);
+  EXPECT_EQ(programs[0].name, "Surface/Lit");
+  EXPECT_EQ(programs[1].name, "Surface/Lit Fast");
+  for (const auto& p : programs) {
+    std::string log;
+    EXPECT_TRUE(es.build(p.vertex, p.fragment, log)) << p.name << " does not build for OpenGL ES 3.0:\n" << log;
+    EXPECT_EQ(p.vertex.rfind("#version 300 es", 0), 0u) << p.name;
+  }
+  EXPECT_NE(programs[1].fragment.find("#define FAST"), std::string::npos);
+}
+
 TEST_F(EsShaders, ABrokenProgramIsReportedWithItsLog) {
   std::string log;
   EXPECT_FALSE(es.build("#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n",
