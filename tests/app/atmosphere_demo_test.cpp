@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -34,13 +36,13 @@ const Json* findComponent(const Json* object, const std::string& type) {
 
 struct AtmosphereDemo : ::testing::Test {
   static inline testing_support::GameRun run;
-  static inline std::vector<Json> dumps;  // at 1 s (yard), 9.5 s (in the shed), 5.1 s (at the terminal)
+  static inline std::vector<Json> dumps;  // at 1 s (yard), 5.1 s (at the terminal), 9.5 s (in the shed)
   static void SetUpTestSuite() {
     fs::path out = fs::temp_directory_path() / ("cogmarch-atmos-" + std::to_string(::getpid()));
     fs::create_directories(out);
     std::string content = COGMARCH_CONTENT_DIR;
     run = testing_support::runGame("--scene atmosphere_demo --seconds 10 --input " + content +
-                                   "/input/atmosphere_demo.jsonl --dump-at 1 --dump-at 9.5 --dump-at 5.1 --out " + out.string());
+                                   "/input/atmosphere_demo.jsonl --dump-at 1 --dump-at 5.1 --dump-at 9.5 --out " + out.string());
     for (int i = 0; i < 3; ++i) {
       std::ifstream in(out / ("dump-" + std::to_string(i) + ".json"));
       if (in) dumps.push_back(Json::parse(in));
@@ -54,7 +56,7 @@ TEST_F(AtmosphereDemo, WalkingIntoTheShedEasesTheMoodAndStopsTheRain) {
   ASSERT_EQ(dumps.size(), 3u) << run.output;
   EXPECT_FALSE(run.logged("Disabled moodbox")) << run.output;
   const Json& yard = dumps[0];
-  const Json& shed = dumps[1];
+  const Json& shed = dumps[2];
   EXPECT_EQ(yard["shared"]["MoodBoxManager"]["current"]["object"], "Moods/Yard");
   EXPECT_EQ(shed["shared"]["MoodBoxManager"]["current"]["object"], "Moods/Shed");
   auto live = [](const Json& d) { return (*findComponent(findObject(d, "Moods"), "MoodBoxManager"))["fields"]["currentData"]; };
@@ -77,8 +79,8 @@ TEST_F(AtmosphereDemo, WalkingIntoTheShedEasesTheMoodAndStopsTheRain) {
 TEST_F(AtmosphereDemo, TheLampFlickersAndTheFanTurns) {
   ASSERT_EQ(dumps.size(), 3u) << run.output;
   auto fanAngle = [](const Json& d) { return (*findObject(d, "Fan"))["rotation"].dump(); };
-  EXPECT_NE(fanAngle(dumps[0]), fanAngle(dumps[1]));
-  const Json* light = findComponent(findObject(dumps[1], "ShedLamp"), "Light");
+  EXPECT_NE(fanAngle(dumps[0]), fanAngle(dumps[2]));
+  const Json* light = findComponent(findObject(dumps[2], "ShedLamp"), "Light");
   ASSERT_TRUE(light);
   float intensity = (*light)["fields"]["intensity"].get<float>();
   EXPECT_GE(intensity, 0.4f);
@@ -89,17 +91,25 @@ TEST_F(AtmosphereDemo, TheLampFlickersAndTheFanTurns) {
 TEST_F(AtmosphereDemo, StandingAtTheTerminalHacksItAndItsProgressBarFollows) {
   ASSERT_EQ(dumps.size(), 3u) << run.output;
   auto health = [](const Json& d) { return (*findComponent(findObject(d, "Terminal"), "Health"))["fields"]["health"].get<float>(); };
-  auto bar = [](const Json& d) { return (*findObject(d, "HackProgress"))["scale"][0].get<float>(); };
+  // The progress clip grows the bar from its left end: its middle moves 0.2225 m (half
+  // of the screen's 0.445-unit travel, the screen being 0.5 m wide) from start to end.
+  auto barAt = [](const Json& d) {
+    const Json& p = (*findObject(d, "HackProgress"))["position"];
+    return std::array<float, 3>{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+  };
+  const auto start = barAt(dumps[0]);
+  auto moved = [&](const Json& d) {
+    auto p = barAt(d);
+    return std::hypot(p[0] - start[0], p[1] - start[1], p[2] - start[2]);
+  };
   EXPECT_FLOAT_EQ(health(dumps[0]), 0.8f) << "untouched before the player gets there";
-  EXPECT_LT(bar(dumps[0]), 0.05f);
-  const float midway = health(dumps[2]);
+  const float midway = health(dumps[1]);
   EXPECT_GT(midway, 0.0f);
   EXPECT_LT(midway, 0.8f) << "draining while the player stands in its volume";
-  EXPECT_GT(bar(dumps[2]), 0.05f);
-  EXPECT_LT(bar(dumps[2]), 0.85f) << "the bar shows how far the hack has come";
-  EXPECT_FLOAT_EQ(health(dumps[1]), 0.0f) << "hacked on the way past";
-  EXPECT_NEAR(bar(dumps[1]), 0.9f, 0.01f) << "the bar stands at its end";
-  const Json* hack = findComponent(findObject(dumps[1], "Terminal"), "TerminalHack");
+  EXPECT_NEAR(moved(dumps[1]), 0.2225f * (1.0f - midway / 0.8f), 0.01f) << "the bar shows how far the hack has come";
+  EXPECT_FLOAT_EQ(health(dumps[2]), 0.0f) << "hacked on the way past";
+  EXPECT_NEAR(moved(dumps[2]), 0.2225f, 0.01f) << "the bar stands at its end";
+  const Json* hack = findComponent(findObject(dumps[2], "Terminal"), "TerminalHack");
   ASSERT_TRUE(hack);
   EXPECT_FALSE((*hack)["enabled"].get<bool>()) << "switched off once hacked";
 }
@@ -111,6 +121,7 @@ struct AtmosphereTour : ::testing::Test {
   static void SetUpTestSuite() {
     fs::path root = fs::temp_directory_path() / ("cogmarch-tour-" + std::to_string(::getpid()));
     fs::remove_all(root);
+    fs::create_directories(root / "out");
     fs::copy(COGMARCH_CONTENT_DIR, root / "content", fs::copy_options::recursive);
     fs::path scene = root / "content" / "scenes" / "atmosphere_demo.json";
     std::string text;
@@ -123,7 +134,6 @@ struct AtmosphereTour : ::testing::Test {
     ASSERT_NE(at, std::string::npos);
     text.replace(at, from.size(), "\"currentQuality\": \"Lowest\"");
     std::ofstream(scene) << text;
-    fs::create_directories(root / "out");
     run = testing_support::runGame("--content \"" + (root / "content").string() + "\" --scene atmosphere_demo --seconds 2.5 --input \"" +
                                    (root / "content" / "input" / "atmosphere_demo.jsonl").string() +
                                    "\" --dump-at 1 --dump-at 2 --out \"" + (root / "out").string() + "\"");
