@@ -121,7 +121,7 @@ void GlFrameRenderer::drawParticles(const ScenePass& scene, const DrawRecord& rd
     }
     addQuad(tris, v[0], v[1], v[2], v[3]);
   }
-  if (drawStreamSurface(scene, rd.material, d, tris)) return;
+  if (drawStreamSurface(scene, rd.material, d, tris, true)) return;
   bindSceneArea(scene);
   stream(d, tris);
 }

@@ -98,6 +98,22 @@ TEST_F(SurfacePictures, AdditiveSpritesAddUpAsSoftRoundDotsAndAreHiddenBehindSur
   expectBackToPlain(plain, "sprite_additive_off");
 }
 
+TEST_F(SurfacePictures, AnAdditiveLineKeepsItsWholeLengthUnlikeAParticle) {
+  quad->setActive(false);
+  SceneObject* o = engine.createObject("Laser");
+  auto* line = o->addComponent<LineRenderer>();
+  line->positions = {{-0.6f, -0.3f, 2}, {0.6f, -0.3f, 2}};
+  line->setWidth(0.1f, 0.1f);
+  auto m = Material::create(Shader::find(engine, "Sprite/Additive"));
+  m->setColor("_TintColor", Color(0.25f, 0.1f, 0.1f, 0.5f));
+  line->setSharedMaterial(m);
+  auto p = shot();
+  EXPECT_EQ(logs.count(LogLevel::Warning), 0);
+  const int y = 24 + int(0.3f / 2 / 0.577f * 24.0f + 0.5f);
+  EXPECT_GT(at(p, 32, y), 100) << "the middle";
+  EXPECT_NEAR(at(p, 32 - 11, y), at(p, 32, y), 3) << "near its end as bright as in the middle";
+}
+
 TEST_F(SurfacePictures, BlendedSpritesCoverWhatIsBehindNearestOnTopAndDepthTested) {
   auto plain = shot();
   // Two overlapping sprites left of the quad, the red one nearer; a blue one in front of
