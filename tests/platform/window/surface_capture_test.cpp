@@ -20,6 +20,7 @@
 #include "atmosphere/ReflectionFx.h"
 #include "platform/packages/camera_filters.h"
 #include "platform/render/particles.h"
+#include "triggers/DS.h"
 
 namespace platform {
 namespace {
@@ -158,6 +159,34 @@ TEST_F(SurfacePictures, DissolveMidWayCutsWhereThePatternLiesAboveTheThresholdWi
   for (int x = 26; x < 39; ++x) glowing += at(half, x, 24, 0) > 200 && at(half, x, 24, 2) < 60;
   EXPECT_GE(glowing, 1) << "the cut edge glows orange";
   expectMatchesReference("dissolve_half", half, kWidth, kHeight);
+}
+
+TEST_F(SurfacePictures, ADissolveEffectEatsTheShareOfTheSurfaceItsThresholdGives) {
+  auto plain = shot();
+  auto* ds = quad->addComponent<game::DS>();
+  ds->dissolveShader = Shader::find(engine, "Dissolve");
+  auto pattern = std::make_shared<Texture2D>(64, 1);
+  for (int x = 0; x < 64; ++x) pattern->setPixel(x, 0, Color((float(x) + 0.5f) / 64.0f, 0, 0, 1));
+  pattern->filterMode = FilterMode::Point;
+  ds->dissolvePattern = pattern;
+  ds->SS();
+  for (int i = 0; i < 4 * 60; ++i) engine.runFrame(1.0f / 60);
+  auto eaten = shot();
+  EXPECT_EQ(logs.count(LogLevel::Warning), 0);
+  ASSERT_TRUE(ds->dissolving());
+  // The pattern lands at a random offset, but a ramp repeated over the quad always leaves
+  // the share of it that lies below the threshold's mark.
+  const float remaining = std::clamp((game::DissolveCore::threshold(ds->progress()) + 0.5f) / 1.15f, 0.0f, 1.0f);
+  int quadPixels = 0, standing = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (at(plain, x, y) > 200) {
+        ++quadPixels;
+        standing += at(eaten, x, y) > 200;
+      }
+  ASSERT_GE(quadPixels, 100);
+  EXPECT_LT(remaining, 0.8f);
+  EXPECT_NEAR(float(standing) / float(quadPixels), remaining, 0.1f);
 }
 
 // A grey reflective floor 1 m below the camera with a red box standing on it.
