@@ -1,6 +1,6 @@
 // The built game, headless, walking the atmosphere demo from its input script: out of the
-// rainy yard, past the flickering lamp and the terminal it hacks on the way, into the shed
-// with its fan. The dumps show the live mood values easing towards the shed, the rain
+// rainy yard with its mirroring puddle, past the flickering lamp and the terminal it hacks
+// on the way, into the shed with its fan. The dumps show the live mood values easing towards the shed, the rain
 // switched off on the way in, the terminal's progress, the lamp blinking and the fan
 // turning. A second run of the same level at the lowest quality step plays it as its text
 // tour instead.
@@ -55,6 +55,7 @@ TEST_F(AtmosphereDemo, WalkingIntoTheShedEasesTheMoodAndStopsTheRain) {
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_EQ(dumps.size(), 3u) << run.output;
   EXPECT_FALSE(run.logged("Disabled moodbox")) << run.output;
+  EXPECT_TRUE(run.logged("created internal reflection camera")) << "the puddle in the yard mirrors it";
   const Json& yard = dumps[0];
   const Json& shed = dumps[2];
   EXPECT_EQ(yard["shared"]["MoodBoxManager"]["current"]["object"], "Moods/Yard");

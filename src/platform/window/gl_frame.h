@@ -171,11 +171,11 @@ private:
 
   // ---- surface programs: meshes, lines and particles through their material's own program
   // (gl_surfaces.cpp). False when the material has none, so the caller draws it plainly.
-  // `particles`: the triangles are particle quads.
+  // `softEdges`: quads without a picture may be rounded off (meshes, particles; not lines).
   bool drawSurface(const ScenePass& scene, const MaterialSnapshot& m, const Draw& d, unsigned vao, int first, int count,
-                   bool indexed, bool particles = false);
+                   bool indexed, bool softEdges);
   bool drawStreamSurface(const ScenePass& scene, const MaterialSnapshot& m, const Draw& d,
-                         const std::vector<Vertex>& triangles, bool particles = false);
+                         const std::vector<Vertex>& triangles, bool softEdges);
   bool copySceneDepth(const Target& target, const Mat4& projection);
   void destroyEffects();
 

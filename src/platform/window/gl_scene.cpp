@@ -63,7 +63,8 @@ void GlFrameRenderer::drawMesh(const ScenePass& scene, const DrawRecord& rd) {
   // Front faces are clockwise on screen; a mirrored view or object turns them around.
   bool mirrored = glm::determinant(glm::mat3(rd.localToWorld)) < 0;
   d.frontClockwise = scene.rec.invertCulling == mirrored;
-  if (program && drawSurface(scene, rd.material, d, e->vao, e->ranges[rd.submesh].first, e->ranges[rd.submesh].second, true))
+  if (program &&
+      drawSurface(scene, rd.material, d, e->vao, e->ranges[rd.submesh].first, e->ranges[rd.submesh].second, true, true))
     return;
   bindSceneArea(scene);
   submit(d, e->vao, e->ranges[rd.submesh].first, e->ranges[rd.submesh].second, true);
@@ -84,7 +85,7 @@ void GlFrameRenderer::drawLine(const ScenePass& scene, const DrawRecord& rd) {
     v.color = rd.startColor + (rd.endColor - rd.startColor) * r.along;
     tris.push_back(v);
   }
-  if (drawStreamSurface(scene, rd.material, d, tris)) return;
+  if (drawStreamSurface(scene, rd.material, d, tris, false)) return;
   bindSceneArea(scene);
   stream(d, tris);
 }

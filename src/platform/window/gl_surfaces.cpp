@@ -8,25 +8,25 @@
 //   _LightCount (int) and _LightPosition, _LightDirection, _LightColor (vec4[8], packed as
 //   the window's own program has them), _UvTransform (the main texture's scale and offset),
 //   and for any picture X: X_Transform (its scale xy, offset zw) and X_Present (1 when the
-//   material holds a picture there, 0 when it samples as white), and _Particles (1 for a
-//   particle draw, whose quads the sprite programs round off into soft dots when the
-//   material has no picture).
+//   material holds a picture there, 0 when it samples as white), and _SoftEdges (1 for
+//   meshes and particles, whose quads the sprite programs round off into soft dots when
+//   the material has no picture; 0 for lines, which keep their whole length).
 #include "platform/window/gl_frame_parts.h"
 
 namespace platform::detail {
 
 bool GlFrameRenderer::drawStreamSurface(const ScenePass& scene, const MaterialSnapshot& m, const Draw& d,
-                                        const std::vector<Vertex>& triangles, bool particles) {
+                                        const std::vector<Vertex>& triangles, bool softEdges) {
   const EffectProgram* program = effectProgram(m);
   if (!program || !program->surface || triangles.empty()) return false;
   glBindVertexArray(streamVao_);
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(triangles.size() * sizeof(Vertex)), triangles.data(), GL_STREAM_DRAW);
-  return drawSurface(scene, m, d, streamVao_, 0, int(triangles.size()), false, particles);
+  return drawSurface(scene, m, d, streamVao_, 0, int(triangles.size()), false, softEdges);
 }
 
 bool GlFrameRenderer::drawSurface(const ScenePass& scene, const MaterialSnapshot& m, const Draw& d, unsigned vao, int first,
-                                  int count, bool indexed, bool particles) {
+                                  int count, bool indexed, bool softEdges) {
   const EffectProgram* program = effectProgram(m);
   if (!program || !program->surface) return false;
   if (count <= 0) return true;
@@ -42,7 +42,7 @@ bool GlFrameRenderer::drawSurface(const ScenePass& scene, const MaterialSnapshot
     else if (name == "_Eye") glUniform3fv(location, 1, glm::value_ptr(d.eye));
     else if (name == "_ScreenArea") glUniform4f(location, scene.area.x, scene.area.y, scene.area.width, scene.area.height);
     else if (name == "_UvTransform") glUniform4f(location, d.look.uvScale.x, d.look.uvScale.y, d.look.uvOffset.x, d.look.uvOffset.y);
-    else if (name == "_Particles") glUniform1f(location, particles ? 1.0f : 0.0f);
+    else if (name == "_SoftEdges") glUniform1f(location, softEdges ? 1.0f : 0.0f);
     else if (name == "_LightCount") glUniform1i(location, lights.count);
     else if (lights.count > 0 && name == "_LightPosition") glUniform4fv(location, lights.count, glm::value_ptr(lights.position[0]));
     else if (lights.count > 0 && name == "_LightDirection") glUniform4fv(location, lights.count, glm::value_ptr(lights.direction[0]));

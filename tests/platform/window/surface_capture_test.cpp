@@ -99,7 +99,7 @@ TEST_F(SurfacePictures, AdditiveSpritesAddUpAsSoftRoundDotsAndAreHiddenBehindSur
   expectBackToPlain(plain, "sprite_additive_off");
 }
 
-TEST_F(SurfacePictures, AnAdditiveLineKeepsItsWholeLengthUnlikeAParticle) {
+TEST_F(SurfacePictures, AnAdditiveLineKeepsItsWholeLengthUnlikeAParticleOrAMeshQuad) {
   quad->setActive(false);
   SceneObject* o = engine.createObject("Laser");
   auto* line = o->addComponent<LineRenderer>();
