@@ -1,5 +1,7 @@
 #include "puzzles/TextAdventureManager.h"
 
+#include <algorithm>
+
 #include "atmosphere/MoodBox.h"
 #include "atmosphere/MoodBoxManager.h"
 #include "platform/core/object.h"
@@ -7,6 +9,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/text.h"
+#include "puzzles/text_adventure_layout.h"
 
 namespace game {
 
@@ -88,11 +91,14 @@ void TextAdventureManager::onDisable() {
 
 void TextAdventureManager::everyFrame() {
   const std::string* text = currentText();
-  const int length = text ? int(text->size()) : 0;
+  const int length = text ? characterCount(*text) : 0;
   if (ScreenText* t = screenText()) {
-    // Appended in place: GCC 12 warns falsely about overlap on a concatenation here.
-    t->text.assign(kHeader);
-    if (text) t->text.append(*text, 0, size_t(textAnimation));
+    // The whole page is laid out, not just what is typed, so lines do not jump about as
+    // the words come in.
+    std::string page = kHeader;
+    if (text) page += *text;
+    t->text = layOut(*t, page);
+    t->text.resize(characterPrefix(t->text, characterCount(kHeader) + textAnimation));
   }
   if (textAnimation < length) {
     timer -= engine().time().deltaTime;
@@ -102,6 +108,25 @@ void TextAdventureManager::everyFrame() {
     }
   }
   CheckInput();
+}
+
+std::string TextAdventureManager::layOut(ScreenText& t, const std::string& page) {
+  const Device* device = engine().module<Device>();
+  if (!device || device->screenWidth() <= 0 || device->screenHeight() <= 0) return page;
+  const float w = float(device->screenWidth()), h = float(device->screenHeight());
+  // The page runs from the text's own anchor point to clear of the ">" marker on the right
+  // and a little above the bottom edge; a text placed oddly still gets most of the screen.
+  Vec2 topLeft = t.screenPosition(w, h);
+  Vec2 box{w * (1.0f - kPageMargin) - topLeft.x, topLeft.y - h * kPageMargin};
+  if (box.x < w * 0.3f || box.y < h * 0.3f) box = {w * (1.0f - 2.0f * kPageMargin), h * (1.0f - 2.0f * kPageMargin)};
+  static const Font kFallback;
+  const Font& font = t.font ? *t.font : kFallback;
+  FittedText fitted = fitTextToBox(page, font, box, std::max(6, int(std::min(h, w * 1.4f) / 16.0f)), 6, t.lineSpacing);
+  t.fontSize = fitted.fontPixels;
+  for (const ObjectRef& marker : {leftArrow, rightArrow})
+    if (marker)
+      if (auto* m = marker->getComponent<ScreenText>()) m->fontSize = fitted.fontPixels;
+  return fitted.text;
 }
 
 void TextAdventureManager::BeamToBox(int index) {
@@ -125,7 +150,7 @@ void TextAdventureManager::CheckInput() {
     if (touch.phase == TouchPhase::Ended) step = touch.position.x >= float(half) ? 1 : -1;
   if (step == 0 || playableMoodBoxes.empty()) return;
   const std::string* text = currentText();
-  const int length = text ? int(text->size()) : 0;
+  const int length = text ? characterCount(*text) : 0;
   if (textAnimation < length) {
     textAnimation = length;
     return;

@@ -5,6 +5,7 @@
 // text or moves to the next or previous box. Its object carries the screen text it
 // writes to, whose font and material the "<" and ">" markers reuse.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -40,6 +41,10 @@ public:
 
 private:
   const std::string* currentText() const;
+  // `page` wrapped and sized to fit the screen from the text's anchor point; sets the font
+  // size of the text and of the markers.
+  std::string layOut(platform::ScreenText& t, const std::string& page);
+  static constexpr float kPageMargin = 0.06f;  // of the screen, clear of the "<" and ">" markers
   platform::ScreenText* screenText() const;
   void switchMovement(bool on);
 

@@ -1,12 +1,17 @@
 // The text tour of the mood boxes: typing, taps on either half of the screen, the beam
 // into each box and the player's movement switched off while it runs.
 
+#include <algorithm>
+#include <string>
+
 #include "atmosphere/MoodBox.h"
 #include "atmosphere/MoodBoxManager.h"
+#include "platform/device/device.h"
 #include "platform/packages/character_motor.h"
 #include "platform/render/camera.h"
 #include "platform/render/text.h"
 #include "puzzles/TextAdventureManager.h"
+#include "puzzles/text_adventure_layout.h"
 #include "puzzles/lock_puzzle_world.h"
 
 namespace {
@@ -167,6 +172,81 @@ TEST_F(TextAdventureTest, WithoutBoxesOnlyTheHeaderShowsAndTapsAreIgnored) {
   EXPECT_EQ(screen->text, "Cogmarch \n \n");
   EXPECT_EQ(manager->currentBox(), 0);
   EXPECT_EQ(problems(), 0);
+}
+
+
+// ---- the page laid out on the screen -------------------------------------------------
+
+TEST(TextAdventureLayout, TextIsWrappedAtSpacesAndSizedToTheBox) {
+  Font font;  // 0.6 em a character, 1.2 em a line
+  struct Case {
+    const char* text;
+    Vec2 box;
+    int maxPixels;
+    const char* wrapped;
+    int pixels;
+  } cases[] = {
+      {"one two three", {1000, 100}, 20, "one two three", 20},           // fits on one line at the largest size
+      {"one two three", {9 * 12.0f, 100}, 20, "one two\nthree", 20},       // 9 columns of 12 px: wrapped
+      {"one two three", {9 * 12.0f, 2 * 24.0f - 1}, 20, "one two\nthree", 19},  // too tall at 20 px: one size down
+      {"unbreakable", {5 * 6.0f, 100}, 20, "unbreakable", 6},             // too wide even at the least size
+      {"line\nbreaks stay", {1000, 100}, 20, "line\nbreaks stay", 20},
+      {"Двор под дождём.", {8 * 12.0f, 100}, 20, "Двор под\nдождём.", 20},  // characters, not bytes
+  };
+  for (const Case& c : cases) {
+    game::FittedText f = game::fitTextToBox(c.text, font, c.box, c.maxPixels);
+    EXPECT_EQ(f.text, c.wrapped) << c.text;
+    EXPECT_EQ(f.fontPixels, c.pixels) << c.text;
+    EXPECT_EQ(f.text.size(), std::string(c.text).size()) << "breaks take the place of spaces";
+  }
+  EXPECT_EQ(game::characterCount("Двор"), 4);
+  EXPECT_EQ(game::characterPrefix("Двор", 2), 4u);
+  EXPECT_EQ(game::characterPrefix("ab", 5), 2u);
+}
+
+TEST_F(TextAdventureTest, ThePageFitsTheScreenAtEveryShape) {
+  const std::string text =
+      "The corridor ends in a rusted door; behind it the hum of a machine nobody has switched off in years, "
+      "and a smell of oil and wet concrete.";
+  tour({text});
+  adventure->setPosition({0.06f, 0.92f, 0});
+  frame();
+  manager->setEnabled(true);
+  struct Screen {
+    const char* shape;
+    int w, h;
+  } screens[] = {{"4:3", 1024, 768}, {"16:9", 1280, 720}, {"21:9", 2520, 1080}, {"portrait", 720, 1280}, {"small", 320, 240}};
+  for (const Screen& s : screens) {
+    engine.module<Device>()->setScreenSize(s.w, s.h);
+    manager->BeamToBox(0);
+    finishTyping();
+    frame();
+    Rect r = screen->screenRect(float(s.w), float(s.h));
+    EXPECT_GE(r.x, 0) << s.shape;
+    EXPECT_LE(r.x + r.width, float(s.w) * 0.95f) << s.shape << ": clear of the right marker";
+    EXPECT_GE(r.y, float(s.h) * 0.05f) << s.shape << ": clear of the bottom";
+    EXPECT_LE(r.y + r.height, float(s.h)) << s.shape;
+    EXPECT_GE(screen->fontSize, std::min(s.h, s.w) / 40) << s.shape << ": still readable";
+    std::string flat = screen->text;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    EXPECT_EQ(flat, std::string("Cogmarch    ") + text) << s.shape << ": every character kept";
+    for (const char* marker : {"Left Arrow", "Right Arrow"}) {
+      auto* m = engine.find(marker)->getComponent<ScreenText>();
+      EXPECT_EQ(m->fontSize, screen->fontSize) << s.shape << " " << marker;
+    }
+  }
+}
+
+TEST_F(TextAdventureTest, TypingCountsCharactersNotBytes) {
+  tour({"Двор под дождём."});  // 16 characters, 29 bytes
+  frame();
+  manager->setEnabled(true);
+  frames(16 * 8 + 2);
+  EXPECT_EQ(manager->typedCharacters(), 16);
+  EXPECT_EQ(screen->text, "Cogmarch \n \nДвор под дождём.");
+  manager->BeamToBox(0);
+  frames(8 * 4 + 1);  // four characters, each a whole letter
+  EXPECT_EQ(screen->text, "Cogmarch \n \nДвор");
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 // UVs as vUv).
 // A material's values reach the program as uniforms of the same names; "_Pass" says which
 // pass is drawn, "_MainTex_TexelSize" is (1 / width, 1 / height, width, height) of the
-// main texture, and a mesh drawn this way (the height fog) also gets "_DepthTex" (the
-// scene's depth so far), "_NearFar" and "_ScreenArea" (x, y, width, height in pixels).
+// main texture, X_Transform and X_Present a picture X's scale and offset and whether the
+// material holds one; a mesh drawn over the camera's area (the height fog) also gets
+// "_DepthTex" (the scene's depth so far), "_NearFar" and "_ScreenArea" (x, y, width,
+// height in pixels). A program that takes "_ViewProjection" is a surface program instead,
+// drawn over its own mesh, line or particles (gl_surfaces.cpp).
+// `#include "Include/Piece.glsli"` pulls in a shared piece from the same folder.
+#include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,23 +46,54 @@ std::string GlFrameRenderer::effectSource(const std::string& body, bool vertexSt
   return head + "#line 1\n" + body;
 }
 
+std::string GlFrameRenderer::effectText(const std::string& dir, const std::string& name, std::string* error) {
+  // `#include "Name.glsli"` lines pull in a shared piece (the scene's lighting) from the
+  // same folder, once each; a piece may include others.
+  std::vector<std::string> seen;
+  std::function<bool(const std::string&, std::string&)> load = [&](const std::string& file, std::string& out) {
+    std::ifstream in(dir + "/" + file);
+    if (!in) {
+      if (error) *error = "cannot read " + file;
+      return false;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+      auto at = line.find("#include");
+      auto open = line.find('"'), close = line.rfind('"');
+      if (at != std::string::npos && line.find_first_not_of(" \t") == at && open != std::string::npos && close > open) {
+        std::string piece = line.substr(open + 1, close - open - 1);
+        if (std::find(seen.begin(), seen.end(), piece) != seen.end()) continue;
+        seen.push_back(piece);
+        if (!load(piece, out)) return false;
+        continue;
+      }
+      out += line;
+      out += '\n';
+    }
+    return true;
+  };
+  std::string text;
+  if (!load(name + ".glsl", text)) return std::string();
+  return text;
+}
+
 const GlFrameRenderer::EffectProgram* GlFrameRenderer::effectProgram(const MaterialSnapshot& m) {
-  if (!m.valid() || !m.shader || shaderDir_.empty()) return nullptr;
+  // A shader the device cannot run (or whose program failed before) is drawn plainly.
+  if (!m.valid() || !m.shader || !m.shader->isSupported() || shaderDir_.empty()) return nullptr;
   const std::string& name = m.shader->name();
   if (name.rfind("Surface/", 0) == 0) return nullptr;  // lit surfaces have programs of their own
   auto it = effects_.find(name);
   if (it == effects_.end()) {
     auto entry = std::make_unique<EffectProgram>();
-    std::ifstream in(shaderDir_ + "/" + name + ".glsl");
-    if (in) {
-      std::stringstream text;
-      text << in.rdbuf();
-      std::string error;
-      GLuint vs = compileStage(GL_VERTEX_SHADER, effectSource(text.str(), true, false), "vertex stage: ", error);
-      GLuint fs =
-          vs ? compileStage(GL_FRAGMENT_SHADER, effectSource(text.str(), false, false), "fragment stage: ", error) : 0;
-      entry->id = linkStages(vs, fs, {{0, "aPosition"}, {2, "aUv"}, {3, "aColor"}}, "link: ", error);
+    std::string error;
+    std::string text = effectText(shaderDir_, name, &error);
+    if (!text.empty()) {
+      GLuint vs = compileStage(GL_VERTEX_SHADER, effectSource(text, true, false), "vertex stage: ", error);
+      GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, effectSource(text, false, false), "fragment stage: ", error) : 0;
+      entry->id = linkStages(vs, fs, {{0, "aPosition"}, {1, "aNormal"}, {2, "aUv"}, {3, "aColor"}}, "link: ", error);
       if (!entry->id) shaderFailures_.emplace_back(name, error);
+    } else if (error.rfind("cannot read " + name + ".glsl", 0) != 0) {
+      shaderFailures_.emplace_back(name, error);  // the program is there, a piece it needs is not
     }
     if (entry->id) {
       GLint count = 0;
@@ -70,6 +106,7 @@ const GlFrameRenderer::EffectProgram* GlFrameRenderer::effectProgram(const Mater
         std::string uniform(buf);
         if (auto bracket = uniform.find('['); bracket != std::string::npos) uniform.resize(bracket);
         entry->uniforms.emplace_back(uniform, glGetUniformLocation(entry->id, uniform.c_str()));
+        if (uniform == "_ViewProjection") entry->surface = true;
       }
     }
     it = effects_.emplace(name, std::move(entry)).first;
@@ -81,36 +118,43 @@ std::vector<std::pair<std::string, std::string>> GlFrameRenderer::takeShaderFail
   return std::exchange(shaderFailures_, {});
 }
 
-bool GlFrameRenderer::drawEffect(const MaterialSnapshot& m, int pass, const std::vector<Vertex>& triangles,
-                                 const Mat4& projection, const Target& target, const ScenePass* scene,
-                                 unsigned mainTexture) {
-  const EffectProgram* program = effectProgram(m);
-  if (!program || triangles.empty()) return false;
+std::vector<std::pair<GLint, GLuint>> GlFrameRenderer::effectTextures(const EffectProgram& program, const MaterialSnapshot& m,
+                                                                     unsigned mainTexture) {
   // Pictures first: a render texture may have to be drawn, which binds other targets.
   std::vector<std::pair<GLint, GLuint>> textures;
-  for (auto& [name, location] : program->uniforms) {
+  for (auto& [name, location] : program.uniforms) {
     const ShaderProperty* declared = m.shader->findProperty(name);
     const MaterialProperty* own = m.properties->find(name);
     ShaderPropertyKind kind = own ? own->kind : declared ? declared->kind : ShaderPropertyKind::Float;
     if (kind != ShaderPropertyKind::Texture || (!own && !declared)) continue;
     textures.emplace_back(location, mainTexture && name == kMainTexture ? mainTexture : textureId(m.texture(name)));
   }
-  if (scene) bindSceneArea(*scene);
-  else bindTarget(target);
-  glUseProgram(program->id);
+  return textures;
+}
+
+int GlFrameRenderer::useEffect(const EffectProgram& program, const MaterialSnapshot& m, int pass, const Mat4& projection,
+                               const std::vector<std::pair<GLint, GLuint>>& textures) {
+  glUseProgram(program.id);
   int unit = 0;
   for (auto& [location, id] : textures) {
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, id);
     glUniform1i(location, unit++);
   }
-  for (auto& [name, location] : program->uniforms) {
+  for (auto& [name, location] : program.uniforms) {
     if (name == "_Projection") glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(projection));
     else if (name == "_Pass") glUniform1i(location, pass < 0 ? 0 : pass);
     else if (name == "_MainTex_TexelSize") {
       auto t = m.texture(kMainTexture);
       float w = t ? float(t->width()) : 1.0f, h = t ? float(t->height()) : 1.0f;
       glUniform4f(location, 1.0f / w, 1.0f / h, w, h);
+    } else if (name.size() > 8 && name.ends_with("_Present")) {
+      // Whether the material holds a picture there (an absent one samples as white).
+      glUniform1f(location, m.texture(name.substr(0, name.size() - 8)) ? 1.0f : 0.0f);
+    } else if (name.size() > 10 && name.ends_with("_Transform")) {
+      std::string texture = name.substr(0, name.size() - 10);
+      Vec2 scale = m.textureScale(texture), offset = m.textureOffset(texture);
+      glUniform4f(location, scale.x, scale.y, offset.x, offset.y);
     } else if (!m.has(name)) {
       continue;
     } else {
@@ -126,6 +170,18 @@ bool GlFrameRenderer::drawEffect(const MaterialSnapshot& m, int pass, const std:
       }
     }
   }
+  return unit;
+}
+
+bool GlFrameRenderer::drawEffect(const MaterialSnapshot& m, int pass, const std::vector<Vertex>& triangles,
+                                 const Mat4& projection, const Target& target, const ScenePass* scene,
+                                 unsigned mainTexture) {
+  const EffectProgram* program = effectProgram(m);
+  if (!program || triangles.empty()) return false;
+  auto textures = effectTextures(*program, m, mainTexture);
+  if (scene) bindSceneArea(*scene);
+  else bindTarget(target);
+  int unit = useEffect(*program, m, pass, projection, textures);
   if (scene) {
     const Mat4& p = scene->rec.projection;
     float n = p[3][2] / (p[2][2] - 1.0f), f = p[3][2] / (p[2][2] + 1.0f);

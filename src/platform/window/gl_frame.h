@@ -14,12 +14,14 @@
 // pictures, and the GUI's fills, pictures and text. Text is drawn in the TrueType text font
 // (truetype_font.h), tinted by its material's colour; where that font is missing, in the
 // built-in bitmap font.
-// Effect materials run their own programs (gl_effects.cpp): a full-image draw, immediate
-// quads or a mesh whose material's shader has a program in the content's shaders folder
-// ("Hidden/MobileBloom" is shaders/Hidden/MobileBloom.glsl) is drawn through it, with the
-// material's values as uniforms of the same names. Without one (no file, or it did not
-// compile) a full-image draw shows its source as it is and immediate quads show their
-// material's main texture and vertex colours, so the picture is never lost.
+// Effect materials run their own programs (gl_effects.cpp, gl_surfaces.cpp): a full-image
+// draw, immediate quads, a mesh, a line or particles whose material's shader has a program
+// in the content's shaders folder ("Hidden/MobileBloom" is shaders/Hidden/MobileBloom.glsl,
+// "Sprite/Additive" shaders/Sprite/Additive.glsl) is drawn through it, with the material's
+// values as uniforms of the same names. Without one (no file, it did not compile, or the
+// device does not support the shader) a full-image draw shows its source as it is,
+// immediate quads show their material's main texture and vertex colours and surfaces are
+// drawn by the window's own program, so the picture is never lost.
 //
 // Needs a current OpenGL 3.3 core context (a window's or an offscreen one) for its whole life.
 
@@ -89,6 +91,9 @@ public:
   std::vector<std::pair<std::string, std::string>> takeShaderFailures();
   // The GLSL text an effect source becomes, for desktop GL 3.3 or for OpenGL ES 3.0.
   static std::string effectSource(const std::string& body, bool vertexStage, bool es);
+  // The text of the effect program `name` in `dir` (`name`.glsl) with its `#include`d pieces
+  // in place; "" (with `error`) when it or a piece cannot be read.
+  static std::string effectText(const std::string& dir, const std::string& name, std::string* error = nullptr);
   // The window's own programs (not from the shaders folder), each stage's full text for
   // desktop GL 3.3 or, with `es`, for OpenGL ES 3.0.
   struct ProgramSource {
@@ -138,7 +143,6 @@ private:
   void destroySurfacePrograms();
   void setSurfaceUniforms(const SurfaceProgram& p, const Draw& d);
   void setPlainUniforms(const Draw& d);
-  void applyDrawState(const Draw& d);  // depth, blending, culling
   void submit(const Draw& d, unsigned vao, int first, int count, bool indexed);
   void stream(const Draw& d, const std::vector<Vertex>& triangles);  // from a scratch buffer
 
@@ -172,6 +176,20 @@ private:
   // Replays what an image held at one moment into a scratch image of this frame.
   unsigned snapshotImage(const std::vector<ImageOp>& ops, const Texture& image);
   bool drawFogPlane(const ScenePass& scene, const DrawRecord& rd);
+  // The pictures an effect program samples, resolved before any target is bound.
+  std::vector<std::pair<int, unsigned>> effectTextures(const EffectProgram& program, const MaterialSnapshot& m,
+                                                       unsigned mainTexture);
+  // Binds the program with the material's values; returns the next free texture unit.
+  int useEffect(const EffectProgram& program, const MaterialSnapshot& m, int pass, const Mat4& projection,
+                const std::vector<std::pair<int, unsigned>>& textures);
+
+  // ---- surface programs: meshes, lines and particles through their material's own program
+  // (gl_surfaces.cpp). False when the material has none, so the caller draws it plainly.
+  // `softEdges`: quads without a picture may be rounded off (meshes, particles; not lines).
+  bool drawSurface(const ScenePass& scene, const MaterialSnapshot& m, const Draw& d, unsigned vao, int first, int count,
+                   bool indexed, bool softEdges);
+  bool drawStreamSurface(const ScenePass& scene, const MaterialSnapshot& m, const Draw& d,
+                         const std::vector<Vertex>& triangles, bool softEdges);
   bool copySceneDepth(const Target& target, const Mat4& projection);
   void destroyEffects();
 

@@ -53,6 +53,7 @@ struct GlFrameRenderer::AtlasEntry {
 struct GlFrameRenderer::EffectProgram {
   GLuint id = 0;  // 0: none could be built (no file, or it failed)
   std::vector<std::pair<std::string, GLint>> uniforms;  // active uniforms by name
+  bool surface = false;  // takes _ViewProjection: drawn over its mesh, not over the whole area
 };
 
 struct GlFrameRenderer::TextLine {
@@ -134,6 +135,12 @@ inline SurfaceLook overlayLook(const MaterialSnapshot& m, DrawPass pass) {
   if (look.blend != BlendMode::Additive) look.blend = BlendMode::AlphaBlend;
   return look;
 }
+
+// The blend and depth-write state of a surface look.
+void setBlendState(BlendMode blend);
+// The draw call for the bound program: depth test, blend and culling as `d` says, then the
+// triangles of `vao` (indexed or not); depth writes are on again afterwards.
+void drawTriangles(const GlFrameRenderer::Draw& d, unsigned vao, int first, int count, bool indexed);
 
 // The vertex layout of Vertex for the bound vertex array.
 void setVertexLayout();

@@ -114,6 +114,45 @@ GLuint linkStages(GLuint vs, GLuint fs, std::initializer_list<std::pair<GLuint, 
   return program;
 }
 
+void setBlendState(BlendMode blend) {
+  switch (blend) {
+    case BlendMode::Opaque:
+    case BlendMode::Cutout:
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      break;
+    case BlendMode::AlphaBlend:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      break;
+    case BlendMode::Additive:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      glDepthMask(GL_FALSE);
+      break;
+  }
+}
+
+void drawTriangles(const GlFrameRenderer::Draw& d, unsigned vao, int first, int count, bool indexed) {
+  if (d.depthTest) glEnable(GL_DEPTH_TEST);
+  else glDisable(GL_DEPTH_TEST);
+  setBlendState(d.look.blend);
+  if (d.cull) {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(d.frontClockwise ? GL_CW : GL_CCW);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  glBindVertexArray(vao);
+  if (indexed)
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(unsigned)));
+  else
+    glDrawArrays(GL_TRIANGLES, first, count);
+  glDepthMask(GL_TRUE);
+}
+
 void setVertexLayout() {
   using V = GlFrameRenderer::Vertex;
   glEnableVertexAttribArray(0);
@@ -245,15 +284,9 @@ void GlFrameRenderer::submit(const Draw& d, unsigned vao, int first, int count, 
   const SurfaceProgram* surface = d.surface ? surfacePrograms_[d.fast ? 1 : 0].get() : nullptr;
   if (surface) setSurfaceUniforms(*surface, d);
   else setPlainUniforms(d);
-  applyDrawState(d);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : white_);
-  glBindVertexArray(vao);
-  if (indexed)
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<void*>(size_t(first) * sizeof(unsigned)));
-  else
-    glDrawArrays(GL_TRIANGLES, first, count);
-  glDepthMask(GL_TRUE);
+  drawTriangles(d, vao, first, count, indexed);
 }
 
 void GlFrameRenderer::setPlainUniforms(const Draw& d) {
@@ -271,34 +304,6 @@ void GlFrameRenderer::setPlainUniforms(const Draw& d) {
   glUniform3fv(u_.eye, 1, glm::value_ptr(d.eye));
 }
 
-void GlFrameRenderer::applyDrawState(const Draw& d) {
-  if (d.depthTest) glEnable(GL_DEPTH_TEST);
-  else glDisable(GL_DEPTH_TEST);
-  switch (d.look.blend) {
-    case BlendMode::Opaque:
-    case BlendMode::Cutout:
-      glDisable(GL_BLEND);
-      glDepthMask(GL_TRUE);
-      break;
-    case BlendMode::AlphaBlend:
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-      break;
-    case BlendMode::Additive:
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-      glDepthMask(GL_FALSE);
-      break;
-  }
-  if (d.cull) {
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(d.frontClockwise ? GL_CW : GL_CCW);
-  } else {
-    glDisable(GL_CULL_FACE);
-  }
-}
 
 void GlFrameRenderer::stream(const Draw& d, const std::vector<Vertex>& triangles) {
   if (triangles.empty()) return;

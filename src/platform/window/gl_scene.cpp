@@ -53,7 +53,8 @@ void GlFrameRenderer::bindSceneArea(const ScenePass& scene) {
 }
 
 void GlFrameRenderer::drawMesh(const ScenePass& scene, const DrawRecord& rd) {
-  if (effectProgram(rd.material) && drawFogPlane(scene, rd)) return;
+  const EffectProgram* program = effectProgram(rd.material);
+  if (program && !program->surface && drawFogPlane(scene, rd)) return;
   MeshEntry* e = meshEntry(rd.mesh);
   if (!e || rd.submesh < 0 || rd.submesh >= int(e->ranges.size()) || e->ranges[rd.submesh].second == 0) return;
   Draw d = scene.draw();
@@ -70,6 +71,9 @@ void GlFrameRenderer::drawMesh(const ScenePass& scene, const DrawRecord& rd) {
   // Front faces are clockwise on screen; a mirrored view or object turns them around.
   bool mirrored = glm::determinant(glm::mat3(rd.localToWorld)) < 0;
   d.frontClockwise = scene.rec.invertCulling == mirrored;
+  if (program &&
+      drawSurface(scene, rd.material, d, e->vao, e->ranges[rd.submesh].first, e->ranges[rd.submesh].second, true, true))
+    return;
   bindSceneArea(scene);
   submit(d, e->vao, e->ranges[rd.submesh].first, e->ranges[rd.submesh].second, true);
 }
@@ -102,6 +106,7 @@ void GlFrameRenderer::drawLine(const ScenePass& scene, const DrawRecord& rd) {
     v.color = rd.startColor + (rd.endColor - rd.startColor) * r.along;
     tris.push_back(v);
   }
+  if (drawStreamSurface(scene, rd.material, d, tris, false)) return;
   bindSceneArea(scene);
   stream(d, tris);
 }
@@ -138,6 +143,7 @@ void GlFrameRenderer::drawParticles(const ScenePass& scene, const DrawRecord& rd
     }
     addQuad(tris, v[0], v[1], v[2], v[3]);
   }
+  if (drawStreamSurface(scene, rd.material, d, tris, true)) return;
   bindSceneArea(scene);
   stream(d, tris);
 }

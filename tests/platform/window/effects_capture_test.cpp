@@ -5,73 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/window/effect_pictures.h"
 
 #include "atmosphere/ColoredNoise.h"
 #include "atmosphere/HeightDepthOfField.h"
 #include "atmosphere/MobileBloom.h"
 #include "atmosphere/RenderFogPlane.h"
-#include "flow/QualityManager.h"
-#include "platform/core/engine.h"
-#include "platform/core/object.h"
-#include "platform/render/render.h"
-#include "platform/window/window.h"
-#include "platform/window/reference_pictures.h"
 
 namespace platform {
 namespace {
-
-using reference_pictures::expectMatchesReference;
-using reference_pictures::expectStatsMatchReference;
-constexpr int kWidth = 64, kHeight = 48;
-
-struct EffectPictures : ::testing::Test {
-  Engine engine{[] {
-    EngineConfig c;
-    c.screenWidth = 64;
-    c.screenHeight = 48;
-    c.contentDir = COGMARCH_CONTENT_DIR;
-    return c;
-  }()};
-  Renderer& renderer = installRenderer(engine);
-  LogCapture logs{engine.log()};
-  std::unique_ptr<FrameCapture> capture;
-  SceneObject* cam = nullptr;
-
-  void SetUp() override {
-    game::QualityManager::resetShared();
-    std::string error;
-    capture = makeFrameCapture(engine, error);
-    if (!capture) GTEST_SKIP() << "no offscreen OpenGL context: " << error;
-    cam = engine.createObject("Main Camera");
-    auto* c = cam->addComponent<Camera>();
-    c->isMain = true;
-    c->clearFlags = CameraClearFlags::SolidColor;
-    c->backgroundColor = Color(0.1f, 0.1f, 0.1f, 1);
-    SceneObject* q = createPrimitive(engine, PrimitiveKind::Quad);
-    q->setPosition({0, 0, 2});
-    q->setLocalScale({0.5f, 0.5f, 1});
-    auto m = Material::create(Shader::find(engine, "Surface/Unlit"));
-    m->setMainTexture(Texture2D::solid(Color(1, 1, 1, 1)));
-    q->getComponent<MeshRenderer>()->setSharedMaterial(m);
-  }
-  void TearDown() override { game::QualityManager::resetShared(); }
-  std::vector<unsigned char> shot() {
-    engine.runFrame(1.0f / 60);
-    std::vector<unsigned char> rgba;
-    int w = 0, h = 0;
-    std::string error;
-    EXPECT_TRUE(capture->capture(rgba, w, h, error)) << error;
-    return rgba;
-  }
-  static int at(const std::vector<unsigned char>& p, int x, int y, int c = 0) { return p[(size_t(y) * 64 + size_t(x)) * 4 + size_t(c)]; }
-  static int differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance) {
-    int n = 0;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += std::abs(int(a[i]) - int(b[i])) > tolerance;
-    return n;
-  }
-};
 
 TEST_F(EffectPictures, BloomSpreadsLightAroundABrightQuadAndOffLeavesThePicture) {
   auto plain = shot();
@@ -86,9 +28,7 @@ TEST_F(EffectPictures, BloomSpreadsLightAroundABrightQuadAndOffLeavesThePicture)
   EXPECT_NEAR(at(bloomed, 2, 2), at(plain, 2, 2), 3) << "far corners stay";
   expectMatchesReference("bloom_on", bloomed, kWidth, kHeight);
   bloom->setEnabled(false);
-  auto off = shot();
-  EXPECT_EQ(differing(off, plain, 2), 0);
-  expectMatchesReference("bloom_off", off, kWidth, kHeight);
+  expectBackToPlain(plain, "bloom_off");
 }
 
 TEST_F(EffectPictures, NoiseGrainsThePictureAndOffLeavesIt) {
@@ -105,9 +45,7 @@ TEST_F(EffectPictures, NoiseGrainsThePictureAndOffLeavesIt) {
   // The grain lands at random places: its statistics are compared, not its pixels.
   expectStatsMatchReference("noise_on", grained, kWidth, kHeight);
   noise->setEnabled(false);
-  auto off = shot();
-  EXPECT_EQ(differing(off, plain, 2), 0);
-  expectMatchesReference("noise_off", off, kWidth, kHeight);
+  expectBackToPlain(plain, "noise_off");
 }
 
 TEST_F(EffectPictures, FogColoursWhatLiesBelowItsHeightAndOffLeavesIt) {
@@ -132,9 +70,7 @@ TEST_F(EffectPictures, FogColoursWhatLiesBelowItsHeightAndOffLeavesIt) {
   expectMatchesReference("fog_on", fogged, kWidth, kHeight);
   fog->setEnabled(false);
   plane->getComponent<MeshRenderer>()->setEnabled(false);
-  auto off = shot();
-  EXPECT_EQ(differing(off, plain, 2), 0);
-  expectMatchesReference("fog_off", off, kWidth, kHeight);
+  expectBackToPlain(plain, "fog_off");
 }
 
 TEST_F(EffectPictures, DepthOfFieldBlursWhatLiesAwayFromTheFocusHeightAndKeepsWhatIsInIt) {
@@ -153,9 +89,7 @@ TEST_F(EffectPictures, DepthOfFieldBlursWhatLiesAwayFromTheFocusHeightAndKeepsWh
   expectMatchesReference("depth_of_field_in_focus", sharp, kWidth, kHeight);
   expectMatchesReference("depth_of_field_on", blurred, kWidth, kHeight);
   dof->setEnabled(false);
-  auto off = shot();
-  EXPECT_EQ(differing(off, plain, 2), 0);
-  expectMatchesReference("depth_of_field_off", off, kWidth, kHeight);
+  expectBackToPlain(plain, "depth_of_field_off");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Every effect program in content/shaders and the window's own programs built through an
-// OpenGL ES 3.0 context (EGL on Mesa's surfaceless platform, no display needed), as a phone
+// Every effect program in content/shaders (built and drawn once) and the window's own
+// programs (built) through an OpenGL ES 3.0 context (EGL on Mesa's surfaceless platform, no display needed), as a phone
 // or a browser would build them; each failure is reported with its compile or link log.
 // Skips when no ES 3 context can be had.
 
@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -49,6 +47,36 @@ struct EsContext {
   PFNGLGETPROGRAMINFOLOGPROC getProgramInfoLog = nullptr;
   PFNGLDELETEPROGRAMPROC deleteProgram = nullptr;
   const GLubyte* (*getString)(GLenum) = nullptr;
+  // For drawing into a small image.
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+  void (*genTextures)(GLsizei, GLuint*) = nullptr;
+  void (*bindTexture)(GLenum, GLuint) = nullptr;
+  void (*texImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*) = nullptr;
+  void (*deleteTextures)(GLsizei, const GLuint*) = nullptr;
+  void (*viewport)(GLint, GLint, GLsizei, GLsizei) = nullptr;
+  void (*clearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
+  void (*clear)(GLbitfield) = nullptr;
+  GLenum (*getError)() = nullptr;
+  void (*readPixels)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*) = nullptr;
+  void (*drawArrays)(GLenum, GLint, GLsizei) = nullptr;
+  PFNGLUSEPROGRAMPROC useProgram = nullptr;
+  PFNGLGETUNIFORMLOCATIONPROC getUniformLocation = nullptr;
+  PFNGLUNIFORMMATRIX4FVPROC uniformMatrix4fv = nullptr;
+  PFNGLUNIFORMMATRIX3FVPROC uniformMatrix3fv = nullptr;
+  PFNGLUNIFORM4FPROC uniform4f = nullptr;
+  PFNGLGENVERTEXARRAYSPROC genVertexArrays = nullptr;
+  PFNGLBINDVERTEXARRAYPROC bindVertexArray = nullptr;
+  PFNGLDELETEVERTEXARRAYSPROC deleteVertexArrays = nullptr;
+  PFNGLGENBUFFERSPROC genBuffers = nullptr;
+  PFNGLBINDBUFFERPROC bindBuffer = nullptr;
+  PFNGLBUFFERDATAPROC bufferData = nullptr;
+  PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+  PFNGLVERTEXATTRIBPOINTERPROC vertexAttribPointer = nullptr;
+  PFNGLENABLEVERTEXATTRIBARRAYPROC enableVertexAttribArray = nullptr;
 
   bool open() {
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -93,6 +121,35 @@ struct EsContext {
     load(getProgramInfoLog, "glGetProgramInfoLog");
     load(deleteProgram, "glDeleteProgram");
     load(getString, "glGetString");
+    load(genFramebuffers, "glGenFramebuffers");
+    load(bindFramebuffer, "glBindFramebuffer");
+    load(framebufferTexture2D, "glFramebufferTexture2D");
+    load(checkFramebufferStatus, "glCheckFramebufferStatus");
+    load(deleteFramebuffers, "glDeleteFramebuffers");
+    load(genTextures, "glGenTextures");
+    load(bindTexture, "glBindTexture");
+    load(texImage2D, "glTexImage2D");
+    load(deleteTextures, "glDeleteTextures");
+    load(viewport, "glViewport");
+    load(clearColor, "glClearColor");
+    load(clear, "glClear");
+    load(getError, "glGetError");
+    load(readPixels, "glReadPixels");
+    load(drawArrays, "glDrawArrays");
+    load(useProgram, "glUseProgram");
+    load(getUniformLocation, "glGetUniformLocation");
+    load(uniformMatrix4fv, "glUniformMatrix4fv");
+    load(uniformMatrix3fv, "glUniformMatrix3fv");
+    load(uniform4f, "glUniform4f");
+    load(genVertexArrays, "glGenVertexArrays");
+    load(bindVertexArray, "glBindVertexArray");
+    load(deleteVertexArrays, "glDeleteVertexArrays");
+    load(genBuffers, "glGenBuffers");
+    load(bindBuffer, "glBindBuffer");
+    load(bufferData, "glBufferData");
+    load(deleteBuffers, "glDeleteBuffers");
+    load(vertexAttribPointer, "glVertexAttribPointer");
+    load(enableVertexAttribArray, "glEnableVertexAttribArray");
     if (!all) return error = "the ES context lacks shader entry points", false;
     return true;
   }
@@ -121,16 +178,17 @@ struct EsContext {
     }
     return s;
   }
-  // Compiles and links; false with the logs in `log`.
-  bool build(const std::string& vertex, const std::string& fragment, std::string& log) {
+  // Compiles and links; 0 with the logs in `log`.
+  GLuint link(const std::string& vertex, const std::string& fragment, std::string& log) {
     GLuint vs = stage(GL_VERTEX_SHADER, vertex, log);
     GLuint fs = stage(GL_FRAGMENT_SHADER, fragment, log);
-    bool ok = false;
+    GLuint program = 0;
     if (vs && fs) {
       GLuint p = createProgram();
       attachShader(p, vs);
       attachShader(p, fs);
       bindAttribLocation(p, 0, "aPosition");
+      bindAttribLocation(p, 1, "aNormal");
       bindAttribLocation(p, 2, "aUv");
       bindAttribLocation(p, 3, "aColor");
       linkProgram(p);
@@ -139,12 +197,75 @@ struct EsContext {
       char buf[4096] = {};
       getProgramInfoLog(p, sizeof(buf), nullptr, buf);
       log += std::string("link: ") + (linked ? "linked" : "FAILED") + (buf[0] ? std::string("\n") + buf : std::string()) + "\n";
-      ok = linked != 0;
-      deleteProgram(p);
+      if (linked) program = p;
+      else deleteProgram(p);
     }
     if (vs) deleteShader(vs);
     if (fs) deleteShader(fs);
-    return ok;
+    return program;
+  }
+  bool build(const std::string& vertex, const std::string& fragment, std::string& log) {
+    GLuint p = link(vertex, fragment, log);
+    if (p) deleteProgram(p);
+    return p != 0;
+  }
+  // Builds and draws one screen-covering triangle through the program into an 8 x 8 image,
+  // in the window's vertex layout, with its matrices the identity; false with the logs
+  // and the GL error in `log`.
+  bool draw(const std::string& vertex, const std::string& fragment, std::string& log) {
+    GLuint p = link(vertex, fragment, log);
+    if (!p) return false;
+    while (getError() != GL_NO_ERROR) {
+    }
+    GLuint texture = 0, fbo = 0, vao = 0, vbo = 0;
+    genTextures(1, &texture);
+    bindTexture(GL_TEXTURE_2D, texture);
+    texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    genFramebuffers(1, &fbo);
+    bindFramebuffer(GL_FRAMEBUFFER, fbo);
+    framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    bool complete = checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    viewport(0, 0, 8, 8);
+    clearColor(0, 0, 0, 1);
+    clear(GL_COLOR_BUFFER_BIT);
+    // position, normal, uv, colour
+    const float vertices[3][12] = {{-1, -1, 0, 0, 0, -1, 0, 0, 1, 1, 1, 1},
+                                   {3, -1, 0, 0, 0, -1, 2, 0, 1, 1, 1, 1},
+                                   {-1, 3, 0, 0, 0, -1, 0, 2, 1, 1, 1, 1}};
+    genVertexArrays(1, &vao);
+    bindVertexArray(vao);
+    genBuffers(1, &vbo);
+    bindBuffer(GL_ARRAY_BUFFER, vbo);
+    bufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
+    const GLint sizes[4] = {3, 3, 2, 4}, offsets[4] = {0, 3, 6, 8};
+    for (GLuint a = 0; a < 4; ++a) {
+      enableVertexAttribArray(a);
+      vertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(vertices[0]),
+                          reinterpret_cast<void*>(size_t(offsets[a]) * sizeof(float)));
+    }
+    useProgram(p);
+    const float identity4[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float identity3[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (const char* m : {"_Projection", "_Model", "_ViewProjection"})
+      if (GLint at = getUniformLocation(p, m); at >= 0) uniformMatrix4fv(at, 1, GL_FALSE, identity4);
+    if (GLint at = getUniformLocation(p, "_NormalMatrix"); at >= 0) uniformMatrix3fv(at, 1, GL_FALSE, identity3);
+    for (const char* v : {"_UvTransform", "_DissolveTex_Transform"})
+      if (GLint at = getUniformLocation(p, v); at >= 0) uniform4f(at, 1, 1, 0, 0);
+    if (GLint at = getUniformLocation(p, "_ScreenArea"); at >= 0) uniform4f(at, 0, 0, 8, 8);
+    drawArrays(GL_TRIANGLES, 0, 3);
+    unsigned char pixels[8 * 8 * 4] = {};
+    readPixels(0, 0, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    GLenum error = getError();
+    useProgram(0);
+    deleteBuffers(1, &vbo);
+    deleteVertexArrays(1, &vao);
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    deleteFramebuffers(1, &fbo);
+    deleteTextures(1, &texture);
+    deleteProgram(p);
+    if (!complete) log += "the 8 x 8 image is not complete\n";
+    if (error != GL_NO_ERROR) log += "draw: GL error " + std::to_string(error) + "\n";
+    return complete && error == GL_NO_ERROR;
   }
 };
 
@@ -157,24 +278,24 @@ struct EsShaders : ::testing::Test {
   }
 };
 
-TEST_F(EsShaders, EveryProgramInTheShadersFolderBuilds) {
+TEST_F(EsShaders, EveryProgramInTheShadersFolderBuildsAndDraws) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::path(COGMARCH_CONTENT_DIR) / "shaders";
   int built = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".glsl") continue;
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string log;
-    bool ok = es.build(detail::GlFrameRenderer::effectSource(text.str(), true, true),
-                       detail::GlFrameRenderer::effectSource(text.str(), false, true), log);
     std::string name = fs::relative(entry.path(), dir).replace_extension().generic_string();
+    std::string error;
+    std::string text = detail::GlFrameRenderer::effectText(dir.string(), name, &error);
+    EXPECT_FALSE(text.empty()) << name << ": " << error;
+    std::string log;
+    bool ok = es.draw(detail::GlFrameRenderer::effectSource(text, true, true),
+                      detail::GlFrameRenderer::effectSource(text, false, true), log);
     std::printf("%s:\n%s", name.c_str(), log.c_str());
-    EXPECT_TRUE(ok) << name << " does not build for OpenGL ES 3.0:\n" << log;
+    EXPECT_TRUE(ok) << name << " does not build or draw for OpenGL ES 3.0:\n" << log;
     ++built;
   }
-  EXPECT_GE(built, 5) << "the effect programs were not found in " << dir;
+  EXPECT_GE(built, 13) << "the effect programs were not found in " << dir;
 }
 
 TEST_F(EsShaders, TheWindowsOwnProgramsBuild) {
