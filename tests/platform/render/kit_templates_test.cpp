@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/scene/scene_store.h"
+#include "support/content_scene.h"
 
 namespace platform {
 namespace {
@@ -69,25 +70,8 @@ const std::vector<Envelope> kEnvelopes = {
     {"KitChair", {-0.22f, 0, -0.21f}, {0.22f, 0.95f, 0.21f}},
 };
 
-struct KitTemplates : ::testing::Test {
-  Engine engine{[] {
-    EngineConfig c;
-    c.contentDir = COGMARCH_CONTENT_DIR;
-    return c;
-  }()};
-  LogCapture logs{engine.log()};
-  void SetUp() override { ASSERT_TRUE(installPlatform(engine, InstallOptions{})); }
-
-  SceneObject* place(const std::string& name) {
-    Json doc = {{"objects", Json::array({{{"use", name}}})}};
-    SceneLoadReport r = engine.scenes().loadFromJson(doc, name);
-    for (const auto& e : r.errors) ADD_FAILURE() << name << ": " << e;
-    return engine.sceneRoots().empty() ? nullptr : engine.sceneRoots().back();
-  }
-  void TearDown() override {
-    for (const LogLine& l : logs.lines())
-      if (l.level != LogLevel::Log) ADD_FAILURE() << l.text;
-  }
+struct KitTemplates : content_test::ContentScene {
+  SceneObject* place(const std::string& name) { return load(Json::array({{{"use", name}}}), name); }
 };
 
 void expectNear(Vec3 got, Vec3 want, float tol, const std::string& what) {
