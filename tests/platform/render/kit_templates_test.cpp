@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "mesh_check.h"
@@ -139,6 +140,21 @@ TEST_F(KitTemplates, ALevelStillScalesTurnsAndRepaintsThem) {
   Bounds left = arch->findChild("Left")->getComponent<BoxCollider>()->bounds();
   expectNear(left.min(), {2.9f, 0, 0.6f}, 1e-3f, "left min");
   expectNear(left.max(), {3.1f, 3, 2}, 1e-3f, "left max");
+}
+
+TEST_F(KitTemplates, EveryDescribedMeshInTheContentBuildsWellFormedAndFacesOut) {
+  int built = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(COGMARCH_CONTENT_DIR) / "assets" / "mesh")) {
+    const std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    std::string error;
+    auto mesh = std::dynamic_pointer_cast<Mesh>(engine.assets().find(Mesh::kAssetKind, name, &error));
+    ASSERT_NE(mesh, nullptr) << error;
+    mesh_check::expectWellFormed(*mesh, name);
+    EXPECT_LT(mesh_check::backFacingSeenShare(*mesh, 10), 0.005);
+    ++built;
+  }
+  EXPECT_GT(built, 50);
 }
 
 }  // namespace
