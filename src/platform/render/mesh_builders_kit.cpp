@@ -387,7 +387,8 @@ void buildCrate(MeshBuilder& b, BuildParams& p) {
   const Vec3 h = size * 0.5f;
   b.box(Vec3(0.0f), size - Vec3(2 * bt), bevel);
   const Vec3 e[3] = {kRight, kUp, kForward};
-  const float edge = bt * 0.3f;
+  // Square-edged boards (a crate is placed by the dozen; the body's bevel rounds it off).
+  const float edge = 0.0f;
   // A frame of boards on each face. The z faces' boards reach the corners, the x faces'
   // stop at the z boards and the y faces' inside both, so no two boards share a surface.
   for (int i = 0; i < 3; ++i)

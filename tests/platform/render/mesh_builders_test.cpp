@@ -138,8 +138,8 @@ TEST(MeshBuilders, EachBuilderSpansWhatItsParametersSay) {
       {R"({"builder": "lamp"})", 642, 1746, {-0.16f, -0.06f, -0.16f}, {0.16f, 0.65f, 0.16f}, 2},
       {R"({"builder": "lamp", "parts": "bulb"})", 356, 954, {-0.06f, -0.06f, -0.06f}, {0.06f, 0.069f, 0.06f}, 1},
       {R"({"builder": "bars"})", 556, 1140, {-1, 0, -0.04f}, {1, 2.95f, 0.04f}, 1},
-      {R"({"builder": "crate"})", 2784, 3828, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, 1},
-      {R"({"builder": "crate", "size": [2, 1, 0.6], "brace": false})", 2400, 3300, {-1, -0.5f, -0.3f}, {1, 0.5f, 0.3f}, 1},
+      {R"({"builder": "crate"})", 768, 1140, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, 1},
+      {R"({"builder": "crate", "size": [2, 1, 0.6], "brace": false})", 672, 996, {-1, -0.5f, -0.3f}, {1, 0.5f, 0.3f}, 1},
       {R"({"builder": "door"})", 784, 1572, {-0.602f, -1.09f, -0.099f}, {0.59f, 1.09f, 0.099f}, 2},
       {R"({"builder": "parts", "parts": [
            {"shape": "box", "size": [0.2, 0.4, 0.2], "position": [0, 1, 0], "bevel": 0.02},
