@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/navigation/navigation.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/scene_store.h"
 
 using namespace platform;
@@ -325,6 +326,7 @@ TEST(NavDemo, WalksRoundTheWallAndOverTheLink) {
   Engine engine(cfg);
   LogCapture log(engine.log());
   installNavigation(engine);
+  installRenderer(engine);  // the demo also shows what it does: a camera over its floors and agent
   ASSERT_TRUE(engine.scenes().loadProject(cfg.contentDir));
   ASSERT_TRUE(engine.scenes().loadNow("nav_demo").ok());
   SceneObject* walker = engine.find("Walker");
