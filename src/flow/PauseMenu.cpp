@@ -1,8 +1,14 @@
 #include "flow/PauseMenu.h"
 
+#include <algorithm>
+
+#include "flow/menu_layout.h"
 #include "platform/device/device.h"
 #include "platform/gui/gui.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/scene/scene_store.h"
 
 namespace game {
@@ -75,7 +81,7 @@ void PauseMenu::onGuiPass() {
   const bool confirm = confirm_;
   confirm_ = false;
   if (settingsOpen_) {
-    if (drawSettingsPage(engine(), 60, focus_, side_, confirm)) {
+    if (drawSettingsPage(engine(), settingsArea(screen, screen.y * 0.08f, screen.y), focus_, side_, confirm)) {
       settingsOpen_ = false;
       focus_.index = 1;
     }
@@ -84,10 +90,18 @@ void PauseMenu::onGuiPass() {
   }
   const char* labels[3][2] = {{"Resume", "Продолжить"}, {"Settings", "Настройки"}, {"Main menu", "Главное меню"}};
   int chosen = -1;
+  // Sized by the screen's height, never wider than the screen: a phone held upright too.
+  const float scale = std::clamp(screen.y / 720.0f, 0.75f, 2.0f);
+  const float width = std::min(screen.x * 0.9f, 280 * scale), height = 48 * scale;
+  platform::GuiStyle style = gui->skin().button;
+  style.fontSize = int(20 * scale);
+  style.alignment = platform::TextAnchor::MiddleCenter;
   for (int i = 0; i < 3; ++i) {
     std::string text = std::string(focus_.index == i ? "> " : "") + labels[i][ru ? 1 : 0];
-    if (gui->button(platform::Rect{screen.x * 0.5f - 120, screen.y * 0.5f - 90 + float(i) * 60, 240, 48}, text))
-      chosen = i;
+    if (focus_.index == i) gui->focusNext();
+    const platform::Rect r{(screen.x - width) * 0.5f, screen.y * 0.5f - height * 1.75f + float(i) * height * 1.25f,
+                           width, height};
+    if (gui->button(r, text, &style)) chosen = i;
   }
   if (chosen < 0 && confirm) chosen = focus_.index;
   switch (chosen) {
@@ -123,6 +137,8 @@ void PauseMenu::onDestroy() {
 void SettingsPanel::reflect(platform::TypeBuilder<SettingsPanel>& t) {
   t.field("backScene", &SettingsPanel::backScene);
   t.field("top", &SettingsPanel::top);
+  t.field("below", &SettingsPanel::below);
+  t.field("above", &SettingsPanel::above);
   t.state("focus", &SettingsPanel::focus_, &MenuFocus::index);
 }
 
@@ -134,7 +150,25 @@ void SettingsPanel::everyFrame() {
 }
 
 void SettingsPanel::onGuiPass() {
-  const bool back = drawSettingsPage(engine(), top, focus_, side_, confirm_);
+  platform::Gui* gui = engine().module<platform::Gui>();
+  if (!gui) return;
+  const platform::Vec2 screen = gui->screenSize();
+  // Between the scene's pieces above and below it, where they show at this screen shape.
+  float from = top, to = screen.y;
+  platform::Camera* camera = platform::Camera::main(engine());
+  auto edge = [&](const platform::ObjectRef& o, bool lower) -> std::optional<float> {
+    if (!camera || !o || !o->activeInHierarchy()) return std::nullopt;
+    platform::Bounds b;
+    if (auto* c = o->getComponent<platform::Collider>()) b = c->bounds();
+    else if (auto* r = o->getComponent<platform::RendererComponent>()) b = r->worldBounds();
+    else return std::nullopt;
+    const std::optional<platform::Rect> r = guiRectOf(*camera, b);
+    if (!r) return std::nullopt;
+    return lower ? r->yMax() : r->y;
+  };
+  if (auto y = edge(below, true)) from = *y + screen.y * 0.015f;
+  if (auto y = edge(above, false)) to = *y - screen.y * 0.015f;
+  const bool back = drawSettingsPage(engine(), settingsArea(screen, from, to), focus_, side_, confirm_);
   side_ = 0;
   confirm_ = false;
   if (back) engine().scenes().load(backScene);

@@ -47,7 +47,11 @@ public:
   static constexpr const char* kTypeName = "SettingsPanel";
   static void reflect(platform::TypeBuilder<SettingsPanel>& t);
   std::string backScene = "MainMenu";
-  float top = 60;  // GUI pixels from the top
+  float top = 60;  // GUI pixels from the top, without `below`
+  // The page sits below `below` and above `above` (objects with a collider or a renderer,
+  // where they show at the screen's shape); unset: from `top` to the screen's bottom.
+  platform::ObjectRef below;
+  platform::ObjectRef above;
 
   void everyFrame() override;
   void onGuiPass() override;
