@@ -16,6 +16,7 @@ namespace game {
 void MenuScreen::reflect(platform::TypeBuilder<MenuScreen>& t) {
   t.field("backButton", &MenuScreen::backButton);
   t.field("margin", &MenuScreen::margin);
+  t.field("keyFocus", &MenuScreen::keyFocus);
   t.state("designFieldOfView", &MenuScreen::designFieldOfView_);
   t.state("focus", &MenuScreen::focus_);
   t.state("focusShown", &MenuScreen::focusShown_);
@@ -122,9 +123,9 @@ void MenuScreen::everyFrame() {
   if (input->pointerButtonDown(0) && onButton) playSound(pressSound_);
 
   int side = 0;
-  const int move = keys_.step(engine(), side);
+  const int move = keyFocus ? keys_.step(engine(), side) : 0;
   if (move != 0 || side != 0) moveFocus(side, move);
-  if (keys_.confirm(engine()) && !buttons_.empty()) {
+  if (keyFocus && keys_.confirm(engine()) && !buttons_.empty()) {
     focusShown_ = true;
     padPressed_ = focused();
     press(padPressed_);

@@ -30,6 +30,9 @@ public:
 
   platform::ObjectRef backButton;  // pressed by pad b / backspace / Back; unset: none
   float margin = 0.03f;            // of the view kept clear on each side
+  // Off where another part of the scene takes the keys' focus (the options' settings page):
+  // the menu then only frames what the pointer does, and Back still goes back.
+  bool keyFocus = true;
 
   // The buttons in focus order (top to bottom, then left to right on screen).
   const std::vector<platform::ObjectRef>& buttons() const { return buttons_; }

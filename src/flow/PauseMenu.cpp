@@ -77,11 +77,16 @@ void PauseMenu::onGuiPass() {
   if (!gui) return;
   const bool ru = russianChosen(engine());
   const platform::Vec2 screen = gui->screenSize();
-  gui->box(platform::Rect{0, 0, screen.x, screen.y}, ru ? "Пауза" : "Paused");
+  const float scale = std::clamp(screen.y / 720.0f, 0.75f, 2.0f);
+  platform::GuiStyle title = gui->skin().box;
+  title.fontSize = int(32 * scale);
+  title.alignment = platform::TextAnchor::UpperCenter;
+  title.padding.top = screen.y * 0.02f;
+  gui->box(platform::Rect{0, 0, screen.x, screen.y}, ru ? "Пауза" : "Paused", &title);
   const bool confirm = confirm_;
   confirm_ = false;
   if (settingsOpen_) {
-    if (drawSettingsPage(engine(), settingsArea(screen, screen.y * 0.08f, screen.y), focus_, side_, confirm)) {
+    if (drawSettingsPage(engine(), settingsArea(screen, screen.y * 0.11f, screen.y), focus_, side_, confirm)) {
       settingsOpen_ = false;
       focus_.index = 1;
     }
@@ -91,7 +96,6 @@ void PauseMenu::onGuiPass() {
   const char* labels[3][2] = {{"Resume", "Продолжить"}, {"Settings", "Настройки"}, {"Main menu", "Главное меню"}};
   int chosen = -1;
   // Sized by the screen's height, never wider than the screen: a phone held upright too.
-  const float scale = std::clamp(screen.y / 720.0f, 0.75f, 2.0f);
   const float width = std::min(screen.x * 0.9f, 280 * scale), height = 48 * scale;
   platform::GuiStyle style = gui->skin().button;
   style.fontSize = int(20 * scale);
@@ -139,11 +143,12 @@ void SettingsPanel::reflect(platform::TypeBuilder<SettingsPanel>& t) {
   t.field("top", &SettingsPanel::top);
   t.field("below", &SettingsPanel::below);
   t.field("above", &SettingsPanel::above);
+  t.field("showBack", &SettingsPanel::showBack);
   t.state("focus", &SettingsPanel::focus_, &MenuFocus::index);
 }
 
 void SettingsPanel::everyFrame() {
-  const int count = static_cast<int>(settings::kAll.size()) + 1;
+  const int count = static_cast<int>(settings::kAll.size()) + (showBack ? 1 : 0);
   const int move = focus_.step(engine(), side_);
   focus_.index = (focus_.index + move + count) % count;
   confirm_ = focus_.confirm(engine());
@@ -168,7 +173,7 @@ void SettingsPanel::onGuiPass() {
   };
   if (auto y = edge(below, true)) from = *y + screen.y * 0.015f;
   if (auto y = edge(above, false)) to = *y - screen.y * 0.015f;
-  const bool back = drawSettingsPage(engine(), settingsArea(screen, from, to), focus_, side_, confirm_);
+  const bool back = drawSettingsPage(engine(), settingsArea(screen, from, to), focus_, side_, confirm_, showBack);
   side_ = 0;
   confirm_ = false;
   if (back) engine().scenes().load(backScene);

@@ -52,6 +52,7 @@ public:
   // where they show at the screen's shape); unset: from `top` to the screen's bottom.
   platform::ObjectRef below;
   platform::ObjectRef above;
+  bool showBack = true;  // off where the scene has a Back button of its own
 
   void everyFrame() override;
   void onGuiPass() override;

@@ -45,13 +45,14 @@ platform::Rect settingsArea(platform::Vec2 screen, float top, float bottom) {
   return platform::Rect{(screen.x - width) * 0.5f, top, width, std::max(0.0f, bottom - top)};
 }
 
-bool drawSettingsPage(platform::Engine& engine, const platform::Rect& area, MenuFocus& focus, int side, bool confirm) {
+bool drawSettingsPage(platform::Engine& engine, const platform::Rect& area, MenuFocus& focus, int side, bool confirm,
+                      bool withBack) {
   platform::Gui* gui = engine.module<platform::Gui>();
   if (!gui) return false;
   const bool ru = russianChosen(engine);
   const int rows = static_cast<int>(settings::kAll.size());
   // Every row and Back share the height; a small screen gets small rows, never clipped ones.
-  const float row = std::clamp(area.height / (float(rows) + 1.4f), 24.0f, 48.0f);
+  const float row = std::clamp(area.height / (float(rows) + (withBack ? 1.4f : 0.2f)), 24.0f, 48.0f);
   const float gap = std::round(row * 0.12f);
   const float cell = row - gap;
   const int fontSize = std::max(10, int(cell * 0.5f));
@@ -81,6 +82,7 @@ bool drawSettingsPage(platform::Engine& engine, const platform::Rect& area, Menu
     if (focus.index == i && confirm && settings::isToggle(s)) change = 1;
     if (change != 0) settings::stepSetting(engine.prefs(), s, change);
   }
+  if (!withBack) return false;
   const float backY = area.y + float(rows) * row + gap;
   const std::string back = std::string(focus.index == rows ? "> " : "") + (ru ? "Назад" : "Back");
   if (focus.index == rows) gui->focusNext();

@@ -27,7 +27,9 @@ private:
 // between 24 and 48 pixels, text sized to the row), centred in its width. Handles clicks
 // and `focus`; returns true when "Back" was chosen. `focus.index` runs over the rows, then
 // Back.
-bool drawSettingsPage(platform::Engine& engine, const platform::Rect& area, MenuFocus& focus, int side, bool confirm);
+// Without `withBack` the page has no Back row (the scene has a button of its own).
+bool drawSettingsPage(platform::Engine& engine, const platform::Rect& area, MenuFocus& focus, int side, bool confirm,
+                      bool withBack = true);
 
 // The rectangle a settings page takes at most on a screen of `screen` pixels below `top`.
 platform::Rect settingsArea(platform::Vec2 screen, float top, float bottom);

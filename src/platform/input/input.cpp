@@ -145,6 +145,8 @@ void Input::sceneUnloading() {
   // scene however long the button or finger stays down.
   hovered_ = {};
   pressed_ = {};
+  nextZones_.clear();
+  fedAxes_.clear();
   setCursorLocked(false);
 }
 
