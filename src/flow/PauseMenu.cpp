@@ -53,6 +53,12 @@ void PauseMenu::resume() {
   engine().log().log("Resumed", platform::ObjectRef(&object()));
 }
 
+void PauseMenu::openSettings() {
+  if (!paused_) return;
+  settingsOpen_ = true;
+  focus_.index = 0;
+}
+
 void PauseMenu::everyFrame() {
   platform::Input* input = engine().module<platform::Input>();
   if (!input) return;
@@ -110,10 +116,7 @@ void PauseMenu::onGuiPass() {
   if (chosen < 0 && confirm) chosen = focus_.index;
   switch (chosen) {
     case 0: resume(); break;
-    case 1:
-      settingsOpen_ = true;
-      focus_.index = 0;
-      break;
+    case 1: openSettings(); break;
     case 2:
       // The menu runs at normal speed whatever the level had.
       paused_ = false;

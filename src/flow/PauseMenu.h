@@ -21,6 +21,7 @@ public:
   bool isPaused() const { return paused_; }
   void pause();
   void resume();
+  void openSettings();  // the settings page of the open menu, as its button does
 
   void start() override;
   void everyFrame() override;

@@ -212,6 +212,9 @@ TEST_F(Layout, EveryLabelFitsItsBoxAndTheScreenAtEveryShapeInBothLanguages) {
         if (paused) {
           engine->runFrames(1);
           check(e.name, shape, language, " (paused)");
+          for (game::PauseMenu* menu : engine->findComponents<game::PauseMenu>()) menu->openSettings();
+          engine->runFrames(1);
+          check(e.name, shape, language, " (pause settings)");
         }
       }
     }

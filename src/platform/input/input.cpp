@@ -224,7 +224,8 @@ void Input::sample() {
     const bool lifted = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     if (lifted) s.controlFingers.erase(t.fingerId);
     else if (t.phase == TouchPhase::Began &&
-             std::any_of(reservedZones_.begin(), reservedZones_.end(), [&](const Rect& z) { return z.contains(t.position); }))
+             std::any_of(reservedZones_.begin(), reservedZones_.end(),
+                         [&](const Rect& z) { return z.contains(t.position); }))
       s.controlFingers.insert(t.fingerId);
   }
 
@@ -261,11 +262,7 @@ void Input::sample() {
     if (!primary && s.primaryFinger < 0) {
       // Fingers on an on-screen control are the control's: they neither become the pointer
       // nor keep another finger from becoming it.
-      auto onControl = [&](const Touch& t) {
-        if (t.phase == TouchPhase::Began)
-          return std::any_of(reservedZones_.begin(), reservedZones_.end(), [&](const Rect& z) { return z.contains(t.position); });
-        return s.controlFingers.count(t.fingerId) > 0;
-      };
+      auto onControl = [&](const Touch& t) { return s.controlFingers.count(t.fingerId) > 0; };
       bool othersDown = std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) {
         return (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) && !onControl(t);
       });
