@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/PauseMenu.h"
 #include "flow/menu_layout.h"
 #include "platform/audio/audio.h"
 #include "platform/gui/gui.h"
@@ -20,6 +21,7 @@ void MenuScreen::reflect(platform::TypeBuilder<MenuScreen>& t) {
   t.state("designFieldOfView", &MenuScreen::designFieldOfView_);
   t.state("focus", &MenuScreen::focus_);
   t.state("focusShown", &MenuScreen::focusShown_);
+  t.state("keysLent", &MenuScreen::keysLent_);
 }
 
 namespace {
@@ -49,6 +51,8 @@ void MenuScreen::collectButtons() {
 void MenuScreen::start() {
   if (platform::Camera* camera = platform::Camera::main(engine())) designFieldOfView_ = camera->fieldOfView;
   collectButtons();
+  // A settings page in the scene starts with the keys' focus.
+  if (auto* panel = engine().findComponent<SettingsPanel>()) keysLent_ = keyFocus && panel->hasKeys();
   moveSound_ = engine().assets().get<platform::AudioClip>("menu_move");
   pressSound_ = engine().assets().get<platform::AudioClip>("menu_press");
   if (platform::Camera* camera = platform::Camera::main(engine())) fitView(*camera);
@@ -97,8 +101,52 @@ void MenuScreen::moveFocus(int dx, int dy) {
     const float cost = along + 2.0f * across;
     if (cost < bestCost) bestCost = cost, best = int(i);
   }
+  // A settings page between here and there (or nothing beyond) takes the focus.
+  if (SettingsPanel* panel = dy != 0 ? engine().findComponent<SettingsPanel>() : nullptr) {
+    const std::optional<platform::Vec2> here = guiCentre(focused());
+    const platform::Rect& band = panel->area();
+    // Where the move would land; beyond the page on that side when there is no button.
+    float there = dy > 0 ? 1e30f : -1e30f;
+    if (best >= 0)
+      if (const std::optional<platform::Vec2> c = guiCentre(buttons_[size_t(best)])) there = c->y;
+    const bool crosses = here && band.height > 0 &&
+                         (dy > 0 ? here->y < band.y && there > band.y : here->y > band.yMax() && there < band.yMax());
+    if (crosses) {
+      keysLent_ = true;
+      panel->takeKeys(dy > 0);
+      playSound(moveSound_);
+      return;
+    }
+  }
   if (best < 0) return;
   focus_ = best;
+  playSound(moveSound_);
+}
+
+std::optional<platform::Vec2> MenuScreen::guiCentre(const platform::ObjectRef& o) const {
+  platform::Camera* camera = platform::Camera::main(engine());
+  if (!camera || !o) return std::nullopt;
+  const std::optional<platform::Rect> r = guiRectOf(*camera, colliderBox(o));
+  if (!r) return std::nullopt;
+  return r->center();
+}
+
+void MenuScreen::takeKeys(float edgeY, int direction) {
+  int best = -1;
+  float bestCost = 1e30f;
+  const float middle = engine().module<platform::Gui>() ? engine().module<platform::Gui>()->screenSize().x * 0.5f : 0;
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const std::optional<platform::Vec2> c = guiCentre(buttons_[i]);
+    if (!c || !buttons_[i]->activeInHierarchy()) continue;
+    const float beyond = (c->y - edgeY) * float(direction);
+    if (beyond <= 0) continue;
+    const float cost = beyond + 0.5f * std::abs(c->x - middle);
+    if (cost < bestCost) bestCost = cost, best = int(i);
+  }
+  keysLent_ = false;
+  keysTakenAt_ = engine().time().frameCount;
+  focusShown_ = true;
+  if (best >= 0) focus_ = best;
   playSound(moveSound_);
 }
 
@@ -123,9 +171,10 @@ void MenuScreen::everyFrame() {
   if (input->pointerButtonDown(0) && onButton) playSound(pressSound_);
 
   int side = 0;
-  const int move = keyFocus ? keys_.step(engine(), side) : 0;
+  const bool keys = keyFocus && !keysLent_ && keysTakenAt_ != engine().time().frameCount;
+  const int move = keys ? keys_.step(engine(), side) : 0;
   if (move != 0 || side != 0) moveFocus(side, move);
-  if (keyFocus && keys_.confirm(engine()) && !buttons_.empty()) {
+  if (keys && keys_.confirm(engine()) && !buttons_.empty()) {
     focusShown_ = true;
     padPressed_ = focused();
     press(padPressed_);
@@ -175,7 +224,7 @@ void MenuScreen::onGuiPass() {
     if (hovered && std::find(buttons_.begin(), buttons_.end(), hovered) != buttons_.end())
       frame(hovered, platform::Color(1.0f, 1.0f, 1.0f, 0.7f), unit, held == hovered);
   }
-  if (focusShown_) frame(focused(), platform::Color(1.0f, 0.8f, 0.2f, 0.95f), unit * 1.5f, bool(padPressed_));
+  if (focusShown_ && !keysLent_) frame(focused(), platform::Color(1.0f, 0.8f, 0.2f, 0.95f), unit * 1.5f, bool(padPressed_));
   gui->setColor(platform::Color(1.0f));
 }
 

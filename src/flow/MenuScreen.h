@@ -11,6 +11,7 @@
 // or a hover onto another button plays "menu_move", every press "menu_press".
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "flow/settings_menu.h"
@@ -39,6 +40,11 @@ public:
   platform::ObjectRef focused() const;
   bool focusShown() const { return focusShown_; }
 
+  // The keys' focus back from a settings page drawn between the buttons: onto the button
+  // nearest the page's edge at `edgeY` (GUI pixels) on the side `direction` points to
+  // (-1 above, +1 below).
+  void takeKeys(float edgeY, int direction);
+
   void start() override;
   void everyFrame() override;
   void onGuiPass() override;
@@ -50,7 +56,11 @@ private:
   void press(platform::ObjectRef target);
   void playSound(const std::shared_ptr<platform::AudioClip>& clip);
 
+  std::optional<platform::Vec2> guiCentre(const platform::ObjectRef& o) const;
+
   float designFieldOfView_ = 0;  // the camera's own, from the scene
+  bool keysLent_ = false;        // a settings page of the scene has the keys' focus
+  int64_t keysTakenAt_ = -1;     // frame the focus came back: its press is not used again
   std::vector<platform::ObjectRef> buttons_;
   int focus_ = 0;
   bool focusShown_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/MenuScreen.h"
 #include "flow/menu_layout.h"
 #include "platform/device/device.h"
 #include "platform/gui/gui.h"
@@ -150,9 +151,25 @@ void SettingsPanel::reflect(platform::TypeBuilder<SettingsPanel>& t) {
   t.state("focus", &SettingsPanel::focus_, &MenuFocus::index);
 }
 
+void SettingsPanel::takeKeys(bool fromAbove) {
+  const int count = static_cast<int>(settings::kAll.size()) + (showBack ? 1 : 0);
+  hasKeys_ = true;
+  keysTakenAt_ = engine().time().frameCount;
+  focus_.index = fromAbove ? 0 : count - 1;
+}
+
 void SettingsPanel::everyFrame() {
+  if (!hasKeys_ || keysTakenAt_ == engine().time().frameCount) return;
   const int count = static_cast<int>(settings::kAll.size()) + (showBack ? 1 : 0);
   const int move = focus_.step(engine(), side_);
+  const bool pastEdge = (move < 0 && focus_.index == 0) || (move > 0 && focus_.index == count - 1);
+  MenuScreen* menu = pastEdge ? engine().findComponent<MenuScreen>() : nullptr;
+  if (menu && menu->keyFocus) {
+    hasKeys_ = false;
+    side_ = 0;
+    menu->takeKeys(move < 0 ? area_.y : area_.yMax(), move);
+    return;
+  }
   focus_.index = (focus_.index + move + count) % count;
   confirm_ = focus_.confirm(engine());
 }
@@ -176,7 +193,10 @@ void SettingsPanel::onGuiPass() {
   };
   if (auto y = edge(below, true)) from = *y + screen.y * 0.015f;
   if (auto y = edge(above, false)) to = *y - screen.y * 0.015f;
-  const bool back = drawSettingsPage(engine(), settingsArea(screen, from, to), focus_, side_, confirm_, showBack);
+  area_ = settingsArea(screen, from, to);
+  MenuFocus shown = focus_;
+  if (!hasKeys_) shown.index = -1;
+  const bool back = drawSettingsPage(engine(), area_, shown, side_, confirm_, showBack);
   side_ = 0;
   confirm_ = false;
   if (back) engine().scenes().load(backScene);

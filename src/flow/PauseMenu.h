@@ -55,6 +55,13 @@ public:
   platform::ObjectRef above;
   bool showBack = true;  // off where the scene has a Back button of its own
 
+  // The keys' focus: the panel has it at start; moving up past the first row or down past
+  // the last hands it to the scene's MenuScreen (its buttons above and below the panel),
+  // which hands it back when its focus comes onto the panel.
+  bool hasKeys() const { return hasKeys_; }
+  void takeKeys(bool fromAbove);
+  const platform::Rect& area() const { return area_; }  // where the rows were last drawn (GUI pixels)
+
   void everyFrame() override;
   void onGuiPass() override;
 
@@ -62,6 +69,9 @@ private:
   MenuFocus focus_;
   int side_ = 0;
   bool confirm_ = false;
+  bool hasKeys_ = true;
+  int64_t keysTakenAt_ = -1;  // frame: the press that brought the focus here is not used again
+  platform::Rect area_;
 };
 
 }  // namespace game

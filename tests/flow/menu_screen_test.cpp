@@ -153,3 +153,32 @@ TEST_F(MenuScreenTest, BrightnessIsTheGammaOfEveryScene) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options: the settings rows start with the focus; up past the first row reaches the
+// language buttons, down past the last row reaches Back, and back onto the rows again.
+TEST_F(MenuScreenTest, TheOptionsFocusRunsFromTheLanguageButtonsOverTheRowsToBack) {
+  load("Options");
+  EXPECT_FALSE(menu().focusShown()) << "the rows have it first";
+  tap("pad up");
+  ASSERT_TRUE(menu().focusShown());
+  const std::string language = focusedName();
+  EXPECT_TRUE(language == "ButtnRUOP" || language == "ButtnENGOP") << language;
+  tap("pad down");  // onto the rows again, at the first
+  const int rows = static_cast<int>(game::settings::kAll.size());
+  for (int i = 0; i < rows; ++i) tap("pad down");  // past the last row
+  EXPECT_EQ(focusedName(), "Back");
+  tap("pad a");
+  EXPECT_EQ(engine->scenes().currentName(), "MainMenu");
+  load("Options");
+  tap("pad up");
+  tap("pad right");
+  EXPECT_EQ(focusedName(), "ButtnENGOP");
+  tap("pad left");
+  EXPECT_EQ(focusedName(), "ButtnRUOP");
+  tap("pad a");  // Russian: the options scene reloads
+  EXPECT_EQ(engine->prefs().getInt(game::keys::kNewLengiu), game::keys::kRussian);
+}
+
+}  // namespace
