@@ -21,6 +21,7 @@ public:
   bool isPaused() const { return paused_; }
   void pause();
   void resume();
+  void openSettings();  // the settings page of the open menu, as its button does
 
   void start() override;
   void everyFrame() override;
@@ -47,7 +48,19 @@ public:
   static constexpr const char* kTypeName = "SettingsPanel";
   static void reflect(platform::TypeBuilder<SettingsPanel>& t);
   std::string backScene = "MainMenu";
-  float top = 60;  // GUI pixels from the top
+  float top = 60;  // GUI pixels from the top, without `below`
+  // The page sits below `below` and above `above` (objects with a collider or a renderer,
+  // where they show at the screen's shape); unset: from `top` to the screen's bottom.
+  platform::ObjectRef below;
+  platform::ObjectRef above;
+  bool showBack = true;  // off where the scene has a Back button of its own
+
+  // The keys' focus: the panel has it at start; moving up past the first row or down past
+  // the last hands it to the scene's MenuScreen (its buttons above and below the panel),
+  // which hands it back when its focus comes onto the panel.
+  bool hasKeys() const { return hasKeys_; }
+  void takeKeys(bool fromAbove);
+  const platform::Rect& area() const { return area_; }  // where the rows were last drawn (GUI pixels)
 
   void everyFrame() override;
   void onGuiPass() override;
@@ -56,6 +69,9 @@ private:
   MenuFocus focus_;
   int side_ = 0;
   bool confirm_ = false;
+  bool hasKeys_ = true;
+  int64_t keysTakenAt_ = -1;  // frame: the press that brought the focus here is not used again
+  platform::Rect area_;
 };
 
 }  // namespace game

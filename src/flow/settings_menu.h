@@ -4,6 +4,7 @@
 // keys move a focus over the rows (up/down) and change the focused one (left/right).
 
 #include "platform/core/engine.h"
+#include "platform/device/screen_space.h"
 #include "player/settings_keys.h"
 
 namespace game {
@@ -22,8 +23,15 @@ private:
   float lastStickX_ = 0, lastStickY_ = 0;
 };
 
-// Draws the rows in the GUI pass at `top` (GUI pixels), handling clicks and `focus`; returns
-// true when "Back" was chosen. `focus.index` runs over the rows, then Back.
-bool drawSettingsPage(platform::Engine& engine, float top, MenuFocus& focus, int side, bool confirm);
+// Draws the rows in the GUI pass inside `area` (GUI pixels): rows share its height (each
+// between 24 and 48 pixels, text sized to the row), centred in its width. Handles clicks
+// and `focus`; returns true when "Back" was chosen. `focus.index` runs over the rows, then
+// Back.
+// Without `withBack` the page has no Back row (the scene has a button of its own).
+bool drawSettingsPage(platform::Engine& engine, const platform::Rect& area, MenuFocus& focus, int side, bool confirm,
+                      bool withBack = true);
+
+// The rectangle a settings page takes at most on a screen of `screen` pixels below `top`.
+platform::Rect settingsArea(platform::Vec2 screen, float top, float bottom);
 
 }  // namespace game

@@ -30,9 +30,6 @@ void PlayerSettings::everyFrame() {
   auto heads = object().getComponentsInChildren<platform::FirstPersonCamera>();
   for (size_t i = 0; i < heads.size() && i < bobAmplitudes_.size(); ++i)
     heads[i]->bobAmplitude = bob ? bobAmplitudes_[i] : 0.0f;
-  // Brightness is a percentage of gamma 1 for the picture the window presents.
-  if (auto* renderer = engine().module<platform::Renderer>())
-    renderer->setPresentGamma(float(settings::read(prefs, settings::kBrightness)) / 100.0f);
   // A level exit or a death fades the listener to silence; the setting only scales full sound.
   const float master = float(settings::read(prefs, settings::kMasterVolume)) / 100.0f;
   const float now = platform::Audio::listenerVolume();
@@ -43,5 +40,12 @@ void PlayerSettings::everyFrame() {
 }
 
 COGMARCH_REGISTER(game::PlayerSettings)
+
+// Brightness is a percentage of gamma 1 for the picture the window presents, in every scene.
+float brightnessGamma(platform::Engine& engine) {
+  return float(settings::read(engine.prefs(), settings::kBrightness)) / 100.0f;
+}
+[[maybe_unused]] static const bool brightnessBound =
+    (platform::Renderer::setPresentGammaSource(&brightnessGamma), true);
 
 }  // namespace game

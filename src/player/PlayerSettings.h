@@ -1,15 +1,19 @@
 #pragma once
 // Applies the player's settings (settings_keys.h) to the rig it sits on, every frame, so a
 // change in the pause menu shows at once: the field of view of the rig's cameras (when the
-// key is stored; otherwise each camera keeps its own), the head bob, the brightness as the
-// gamma the window presents the picture with, and the master volume as the listener volume
-// while no fade has taken the sound down.
+// key is stored; otherwise each camera keeps its own), the head bob and the master volume as
+// the listener volume while no fade has taken the sound down. The brightness is not the
+// rig's: it is the gamma the renderer asks for in every scene (brightnessGamma).
 
 #include <vector>
 
 #include "platform/core/engine.h"
 
 namespace game {
+
+// opt.brightness as the gamma the window presents the picture with (100 percent: 1); the
+// renderer's source of the present gamma in every engine.
+float brightnessGamma(platform::Engine& engine);
 
 class PlayerSettings : public platform::Component {
 public:

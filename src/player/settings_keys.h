@@ -33,9 +33,15 @@ inline constexpr Setting kBrightness{"opt.brightness", 100, 50, 200, 10, "Ярк
 inline constexpr Setting kHeadBob{"opt.headBob", 1, 0, 1, 1, "Покачивание", "Head bob"};
 inline constexpr Setting kCaptions{"opt.captions", 1, 0, 1, 1, "Субтитры", "Captions"};
 
-inline constexpr std::array<const Setting*, 9> kAll = {&kLookSpeed,   &kInvertLook,     &kFieldOfView,
-                                                       &kMasterVolume, &kEffectsVolume, &kAmbienceVolume,
-                                                       &kBrightness,   &kHeadBob,       &kCaptions};
+// Percent of the on-screen controls' own size and opacity (a phone's walking stick).
+inline constexpr Setting kTouchSize{"opt.touchSize", 100, 60, 160, 10, "Размер сенсорных кнопок", "Touch controls size"};
+inline constexpr Setting kTouchOpacity{"opt.touchOpacity", 100, 20, 100, 10, "Видимость сенсорных кнопок",
+                                       "Touch controls opacity"};
+
+inline constexpr std::array<const Setting*, 11> kAll = {&kLookSpeed,   &kInvertLook,     &kFieldOfView,
+                                                        &kMasterVolume, &kEffectsVolume, &kAmbienceVolume,
+                                                        &kBrightness,   &kHeadBob,       &kCaptions,
+                                                        &kTouchSize,    &kTouchOpacity};
 
 // The stored value kept within the setting's range (a hand-edited store cannot break the game).
 inline int read(const platform::Prefs& prefs, const Setting& s) {

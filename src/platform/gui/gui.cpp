@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/object.h"
 #include "platform/device/device.h"
@@ -281,6 +282,7 @@ void Gui::runComponent(Component& c) {
   depth_ = 0;
   skin_ = GuiSkin::defaultSkin();
   serial_ = 0;
+  focusNext_ = false;
   out_.clear();
   *layout_ = Layout{};
   c.onGuiPass();
@@ -417,6 +419,7 @@ bool Gui::button(const Rect& r, std::string_view text, const GuiStyle* style) {
   const GuiStyle& s = styleOr(style, skin_->button);
   bool hover = false, active = false;
   bool clicked = pressLogic(nextKey(), r, hover, active);
+  hover = hover || std::exchange(focusNext_, false);
   drawControl(r, s, stateFor(s, hover, active), text, nullptr);
   return clicked;
 }
@@ -426,6 +429,7 @@ bool Gui::button(const Rect& r, const std::shared_ptr<Texture>& image, const Gui
   const GuiStyle& s = styleOr(style, skin_->button);
   bool hover = false, active = false;
   bool clicked = pressLogic(nextKey(), r, hover, active);
+  hover = hover || std::exchange(focusNext_, false);
   drawControl(r, s, stateFor(s, hover, active), {}, &image);
   return clicked;
 }

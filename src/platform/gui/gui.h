@@ -188,6 +188,9 @@ public:
   bool button(const Rect& r, std::string_view text, const GuiStyle* style = nullptr);
   bool button(const Rect& r, const std::shared_ptr<Texture>& image, const GuiStyle* style = nullptr);
   void box(const Rect& r, std::string_view text = {}, const GuiStyle* style = nullptr);
+  // The next button drawn shows its hover look whatever the pointer does: the keys' or a
+  // game controller's focus is on it.
+  void focusNext() { focusNext_ = true; }
   // `imageAspect` > 0 overrides the texture's own width / height.
   void drawTexture(const Rect& r, const std::shared_ptr<Texture>& texture, ScaleMode mode = ScaleMode::StretchToFill,
                    bool alphaBlend = true, float imageAspect = 0);
@@ -267,6 +270,7 @@ private:
 
   GuiEvent event_;
   std::optional<ControlKey> active_;  // the control that owns the current press
+  bool focusNext_ = false;
   bool pointerHeld_ = false;
 
   // Remembered between passes, keyed by component slot.

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/lifecycle.h"
 #include "platform/core/object.h"
@@ -94,6 +95,7 @@ public:
   };
   std::vector<Finger> fingers;  // down at the last sample, oldest first
   int primaryFinger = -1;       // the finger that is the pointer on a touch screen
+  std::unordered_set<int> controlFingers;  // went down on a reserved zone, still down
   double lastTapEnd = -1e9;
   Vec2 lastTapPosition{0.0f};
   int lastTapCount = 0;
@@ -143,6 +145,8 @@ void Input::sceneUnloading() {
   // scene however long the button or finger stays down.
   hovered_ = {};
   pressed_ = {};
+  nextZones_.clear();
+  fedAxes_.clear();
   setCursorLocked(false);
 }
 
@@ -154,6 +158,11 @@ void Input::setCursorLocked(bool on) {
 
 void Input::sample() {
   State& s = *state_;
+  // What the controls said during the last frame counts for this sample; they say it again.
+  reservedZones_ = std::move(nextZones_);
+  nextZones_.clear();
+  const int64_t frame = engine_.time().frameCount;
+  std::erase_if(fedAxes_, [&](const FedAxis& f) { return f.frame < frame - 1; });
   const double now = engine_.time().unscaledTime;
   const float dt = engine_.time().unscaledDeltaTime;
 
@@ -210,6 +219,15 @@ void Input::sample() {
   }
   s.fingers = std::move(next);
   touches_ = std::move(touches);
+  // Which fingers went down on a control, for as long as they stay down.
+  for (const Touch& t : touches_) {
+    const bool lifted = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    if (lifted) s.controlFingers.erase(t.fingerId);
+    else if (t.phase == TouchPhase::Began &&
+             std::any_of(reservedZones_.begin(), reservedZones_.end(),
+                         [&](const Rect& z) { return z.contains(t.position); }))
+      s.controlFingers.insert(t.fingerId);
+  }
 
   // ---- pointer ----
   mousePresent_ = frame_.mousePresent;
@@ -242,11 +260,14 @@ void Input::sample() {
     for (const Touch& t : touches_)
       if (t.fingerId == s.primaryFinger) primary = &t;
     if (!primary && s.primaryFinger < 0) {
-      bool othersDown = std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) {
-        return t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary;
+      // Fingers on an on-screen control are the control's: they neither become the pointer
+      // nor keep another finger from becoming it.
+      auto onControl = [&](const Touch& t) { return s.controlFingers.count(t.fingerId) > 0; };
+      bool othersDown = std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) {
+        return (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) && !onControl(t);
       });
       for (const Touch& t : touches_)
-        if (t.phase == TouchPhase::Began && !othersDown) {
+        if (t.phase == TouchPhase::Began && !othersDown && !onControl(t)) {
           primary = &t;
           s.primaryFinger = t.fingerId;
           break;
@@ -379,6 +400,8 @@ float Input::axis(std::string_view name) const {
       float v = state_->axisValue[r];
       if (std::fabs(v) > std::fabs(best)) best = v;
     }
+  for (const FedAxis& f : fedAxes_)
+    if (f.name == name && std::fabs(f.value) > std::fabs(best)) best = f.value;
   if (!found && warned_.insert("axis:" + std::string(name)).second)
     engine_.log().error("Input: no axis or button named \"" + std::string(name) + "\"");
   return best;
@@ -393,6 +416,8 @@ float Input::axisRaw(std::string_view name) const {
       float v = state_->axisRawValue[r];
       if (std::fabs(v) > std::fabs(best)) best = v;
     }
+  for (const FedAxis& f : fedAxes_)
+    if (f.name == name && std::fabs(f.value) > std::fabs(best)) best = f.value;
   if (!found && warned_.insert("axis:" + std::string(name)).second)
     engine_.log().error("Input: no axis or button named \"" + std::string(name) + "\"");
   return best;
@@ -455,6 +480,21 @@ void notifyAll(ObjectRef ref, Fn&& fn) {
   }
 }
 }  // namespace
+
+void Input::reserveTouchZone(const Rect& screenRect) { nextZones_.push_back(screenRect); }
+
+void Input::feedAxis(std::string_view name, float value) {
+  fedAxes_.push_back(FedAxis{std::string(name), value, engine_.time().frameCount});
+}
+
+void Input::pressObject(ObjectRef target) {
+  notifyAll(target, [](Component& c) { c.onPointerDown(); });
+}
+
+void Input::releaseObject(ObjectRef target) {
+  notifyAll(target, [](Component& c) { c.onPointerUp(); });
+  notifyAll(target, [](Component& c) { c.onPointerClick(); });
+}
 
 void Input::sendPointerEvents() {
   if (!queries_) return;

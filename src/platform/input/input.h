@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/device/screen_space.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 
@@ -197,6 +198,17 @@ public:
   void setCursorLocked(bool on);
   int cursorLockChanges() const { return cursorLockChanges_; }  // requests that changed it, this run
 
+  // ---- on-screen controls (touch_controls.h) ----
+  // A finger that goes down inside a reserved zone belongs to that control while it stays
+  // down: it never becomes the pointer, so it neither turns the view nor presses objects,
+  // and another finger can be the pointer meanwhile. Controls reserve their zone every
+  // frame (screen pixels, bottom-left origin); it holds for the next sample.
+  void reserveTouchZone(const Rect& screenRect);
+  // A control's share of a named axis: axis() and axisRaw() read the larger in size of it
+  // and the mapped rows, in this frame and the next (so a reader whose frame call runs
+  // before the control's still sees it). Fed again every frame.
+  void feedAxis(std::string_view name, float value);
+
   // ---- game controller ----
   float padAxis(PadAxis a) const { return frame_.padAxes[a]; }  // raw, this frame
 
@@ -204,6 +216,11 @@ public:
   // The object the pointer is over this frame, and the one the current press began on.
   ObjectRef hoveredObject() const { return hovered_; }
   ObjectRef pressedObject() const { return pressed_; }
+  // A press without the pointer, as a menu's focus gives it (a game controller's confirm):
+  // pressObject sends `target` what a tap's going down would, releaseObject what its
+  // release on the same object would (up, then click).
+  void pressObject(ObjectRef target);
+  void releaseObject(ObjectRef target);
 
   // The camera-and-physics queries pointer events and the script's named targets need.
   // installInput sets makeCameraAndPhysicsQueries; tests may put in their own.
@@ -245,6 +262,13 @@ private:
   int cursorLockChanges_ = 0;
 
   ObjectRef hovered_, pressed_;
+  std::vector<Rect> reservedZones_, nextZones_;
+  struct FedAxis {
+    std::string name;
+    float value;
+    int64_t frame;
+  };
+  std::vector<FedAxis> fedAxes_;
   mutable std::unordered_set<std::string> warned_;
 };
 

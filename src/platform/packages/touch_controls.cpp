@@ -24,6 +24,7 @@ Vec2 screenSize(Engine& e) {
 
 void TouchControl::reflect(TypeBuilder<TouchControl>& t) {
   t.field("tapInterval", &TouchControl::tapInterval);
+  t.field("reserveZone", &TouchControl::reserveZone);
   t.state("tapCount", &TouchControl::tapCount_);
   t.state("pressed", &TouchControl::pressed_);
 }
@@ -49,6 +50,8 @@ void TouchControl::everyFrame() {
   Input* input = engine().module<Input>();
   if (!input) return;
   double now = engine().time().unscaledTime;
+  if (reserveZone && screenTexture()) input->reserveTouchZone(zone());
+  feed(*input);
 
   // The fingers of this frame, the mouse's primary button as one more.
   struct Finger {
@@ -112,7 +115,14 @@ void TouchPad::reflect(TypeBuilder<TouchPad>& t) { t.base<TouchControl>(); }
 void TouchStick::reflect(TypeBuilder<TouchStick>& t) {
   t.base<TouchControl>();
   t.field("deadZone", &TouchStick::deadZone);
+  t.field("axisX", &TouchStick::axisX);
+  t.field("axisY", &TouchStick::axisY);
   t.state("position", &TouchStick::position_);
+}
+
+void TouchStick::feed(Input& input) {
+  if (!axisX.empty()) input.feedAxis(axisX, position_.x);
+  if (!axisY.empty()) input.feedAxis(axisY, position_.y);
 }
 
 void TouchStick::onFinger(Vec2 screen) {

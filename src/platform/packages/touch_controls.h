@@ -16,12 +16,15 @@
 // Controls read Input in their frame call, so a reader whose frame call runs earlier in
 // the same frame sees the previous frame's state.
 
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/device/screen_space.h"
 
 namespace platform {
 
+class Input;
 class ScreenTexture;
 
 // The shared part: zone, finger capture and tap counting. Field "tapInterval"; state
@@ -34,6 +37,9 @@ public:
   // Seconds between a release and the next press in the zone for the press to count as
   // the next tap of a run (a double tap, ...). Unscaled time: it goes on while paused.
   float tapInterval = 0.3f;
+  // The zone's fingers are the control's alone: they never become the pointer, so a thumb
+  // on a walking stick does not turn the view while another finger drags it (Input).
+  bool reserveZone = false;
 
   // 0 or less while released; while pressed, 1 for a single tap, 2 for the second of a
   // double tap, and so on.
@@ -61,6 +67,9 @@ protected:
   // Hooks for members: the captured finger is at `screen` this frame / was let go.
   virtual void onFinger(Vec2 screen) {}
   virtual void onRelease() {}
+  // Hands what the control reports to Input's named axes, every frame (before this
+  // frame's finger is read: one frame behind it).
+  virtual void feed(Input&) {}
 
 private:
   void release(double now);
@@ -89,12 +98,16 @@ public:
   // 0..1 of full deflection on each axis that still reads 0; beyond it the axis rises
   // from 0 to 1 over the rest of the way, so full deflection still reads 1.
   float deadZone = 0.1f;
+  // Named axes the stick's x and y also drive (Input::feedAxis), e.g. "Horizontal" and
+  // "Vertical" for walking; empty: none.
+  std::string axisX, axisY;
 
   Vec2 position() const { return position_; }  // -1..1 on each axis; (0, 0) released or off
 
 protected:
   void onFinger(Vec2 screen) override;
   void onRelease() override { position_ = Vec2(0.0f); }
+  void feed(Input& input) override;
 
 private:
   Vec2 position_{0.0f};

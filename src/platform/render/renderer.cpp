@@ -101,7 +101,17 @@ void Renderer::afterFrameCalls() {
     if (auto* p = as<ParticleEmitter>(h.get()); p && !p->isDestroyed() && p->object().activeInHierarchy()) p->simulate(dt);
 }
 
+namespace {
+Renderer::PresentGammaSource& presentGammaSource() {
+  static Renderer::PresentGammaSource source = nullptr;
+  return source;
+}
+}  // namespace
+
+void Renderer::setPresentGammaSource(PresentGammaSource source) { presentGammaSource() = source; }
+
 void Renderer::render() {
+  if (PresentGammaSource source = presentGammaSource()) setPresentGamma(source(engine_));
   for (Camera* c : Camera::all(engine_)) {
     ComponentHandle h(c);
     if (h.get() && c->isActiveAndEnabled()) renderCamera(*c, false);

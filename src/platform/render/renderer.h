@@ -71,6 +71,11 @@ public:
   // darkens them (colours become c^(1/gamma)). Kept in every camera render's record.
   float presentGamma() const { return presentGamma_; }
   void setPresentGamma(float gamma);  // clamped to 0.1 .. 5
+  // Where the present gamma comes from: asked at the start of every render phase of every
+  // engine (menus, loading screens and levels alike), so one stored setting brightens
+  // every scene. The game sets it once; nullptr leaves the gamma to setPresentGamma.
+  using PresentGammaSource = float (*)(Engine&);
+  static void setPresentGammaSource(PresentGammaSource source);
 
   // ---- the scene's light ----
   // The light lit surfaces get from nowhere in particular, and the distance in metres over
