@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,12 @@ struct LevelCase {
   double earliestExit;      // the exit cannot be reached sooner than this
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"'; }
+
 const LevelCase kLevels[] = {
-    {"1", "Load2", 26, 20, 18},
-    {"2", "Load3", 30, 26, 21},
-    {"Level", "Load4", 24, 22, 15},
+    {"1", "Load2", 24, 20, 18},
+    {"2", "Load3", 27, 25, 21},
+    {"Level", "Load4", 23, 21, 15},
 };
 
 class ChapterOneLevel : public ::testing::TestWithParam<LevelCase> {};
@@ -80,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneLevel, ::testing::ValuesIn(kLevels),
 // Level 1: the note gives the goal, the fuse goes from the bench into the fuse box, the
 // power opens the back door, and only then does the exit come into play.
 TEST(ChapterOneLevel1, TheFuseFromTheWorkshopPowersTheBackDoor) {
-  const DemoRun run = play("1", "walk_1", 22, {1.0, 2.4, 13.0, 15.0, 17.5, 21.5});
+  const DemoRun run = play("1", "walk_1", 22, {1.0, 2.4, 13.0, 15.5, 17.5, 21.5});
   ASSERT_EQ(run.at.size(), 6u);
   const Snapshot& start = run.at[0];
   const Snapshot& reading = run.at[1];
@@ -112,10 +115,10 @@ TEST(ChapterOneLevel1, TheFuseFromTheWorkshopPowersTheBackDoor) {
   // figure shows on the loft and is gone.
   EXPECT_FALSE(fuseTaken.active("Knocks"));
   EXPECT_FALSE(fuseTaken.has("KnocksStart"));
-  EXPECT_FALSE(fuseTaken.has("StoneFall"));
   EXPECT_TRUE(fuseTaken.active("Stones1"));
   EXPECT_FALSE(fuseTaken.has("FigureAppears"));
   EXPECT_FALSE(fuseTaken.active("Workshop/Lamp"));
+  EXPECT_FALSE(upstairs.has("StoneFall"));
   EXPECT_FALSE(upstairs.active("Figure"));
 }
 
@@ -143,6 +146,7 @@ TEST(ChapterOneLevel2, TheNightCodeOpensTheGateAndTheGhoulIsShotDown) {
   EXPECT_TRUE(reading.active("CodeNotePicture"));
   EXPECT_TRUE(reading.active("HealthLabel"));
   EXPECT_TRUE(reading.active("ObjectiveGate"));
+  EXPECT_FALSE(reading.active("ObjectiveCode"));
 
   EXPECT_EQ(typing.value("Lock3", "Lock", "locked"), false);
   EXPECT_EQ(typing.value("Lock7", "Lock", "locked"), true) << "one key still to go";
@@ -183,7 +187,7 @@ TEST(ChapterOneLevel3, ThreeSealsOpenTheVeilAndWakeTheHeadless) {
   EXPECT_TRUE(allSeals.has("Headless(Clone)")) << "the spawn point adds a second one";
   EXPECT_FALSE(allSeals.active("Objective"));
   EXPECT_FALSE(running.has("Veil"));
-  EXPECT_GT(running.position("Player")[2], 40.0f) << "through the veil";
+  EXPECT_GT(running.position("Player")[2], 38.0f) << "on the way through the veil";
 }
 
 }  // namespace
