@@ -27,7 +27,7 @@ DemoRun play(const std::string& scene, const std::string& script, double seconds
   fs::create_directories(out);
   std::string args = "--scene " + scene + " --input \"" +
                      (fs::path(COGMARCH_CONTENT_DIR) / "input" / (script + ".jsonl")).string() + "\" --seconds " +
-                     std::to_string(seconds) + " --fps 30 --out \"" + out.string() + "\"";
+                     std::to_string(seconds) + " --out \"" + out.string() + "\"";
   for (double t : times) args += " --dump-at " + std::to_string(t);
   DemoRun r;
   r.game = testing_support::runGame(args);

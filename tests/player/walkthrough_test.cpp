@@ -30,7 +30,7 @@ struct Played {
 Played play(const fs::path& dir, const std::string& script, double seconds) {
   const fs::path events = dir / "events.jsonl";
   const std::string cmd = std::string("\"") + COGMARCH_GAME_EXE + "\" --headless --scene 1 --prefs \"" +
-                          (dir / "prefs.json").string() + "\" --fps 30 --input \"" +
+                          (dir / "prefs.json").string() + "\" --input \"" +
                           (fs::path(COGMARCH_CONTENT_DIR) / "input" / script).string() + "\" --events \"" +
                           events.string() + "\" --seconds " + std::to_string(seconds) + " > \"" +
                           (dir / "game.log").string() + "\" 2>&1";
