@@ -125,7 +125,7 @@ TEST(ChapterOneLevel1, TheFuseFromTheWorkshopPowersTheBackDoor) {
 // Level 2: armed at the guard post, the code read in the office, the keypad takes 3 1 7,
 // the gate rises, the ghoul comes and is shot down.
 TEST(ChapterOneLevel2, TheNightCodeOpensTheGateAndTheGhoulIsShotDown) {
-  const DemoRun run = play("2", "walk_2", 24, {1.0, 5.5, 10.4, 14.0, 19.0, 23.5});
+  const DemoRun run = play("2", "walk_2", 24, {1.0, 5.5, 10.4, 14.3, 19.0, 23.5});
   ASSERT_EQ(run.at.size(), 6u);
   const Snapshot& start = run.at[0];
   const Snapshot& armed = run.at[1];
