@@ -56,7 +56,7 @@ struct LevelCase {
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"'; }
 
 const LevelCase kLevels[] = {
-    {"1", "Load2", 24, 20, 18},
+    {"1", "Load2", 57, 54, 50},
     {"2", "Load3", 27, 25, 21},
     {"Level", "Load4", 23, 21, 15},
 };
@@ -80,21 +80,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneLevel, ::testing::ValuesIn(kLevels),
                          [](const auto& info) { return std::string(info.param.scene) == "Level" ? std::string("Three")
                                                        : std::string("Level") + info.param.scene; });
 
-// Level 1: the note gives the goal, the fuse goes from the bench into the fuse box, the
-// power opens the back door, and only then does the exit come into play.
-TEST(ChapterOneLevel1, TheFuseFromTheWorkshopPowersTheBackDoor) {
-  const DemoRun run = play("1", "walk_1", 22, {1.0, 2.4, 13.0, 15.5, 17.5, 21.5});
-  ASSERT_EQ(run.at.size(), 6u);
+// Level 1: the note gives the goal, the key from the office downstairs opens the corridor
+// door, the fuse goes from the bench into the fuse box, the power opens the back door, and
+// only then does the exit come into play.
+TEST(ChapterOneLevel1, TheKeyOpensTheCorridorAndTheFuseFromTheWorkshopPowersTheBackDoor) {
+  const DemoRun run = play("1", "walk_1", 55.3, {1.0, 2.4, 11.5, 19.0, 46.3, 48.8, 50.8, 54.8});
+  ASSERT_EQ(run.at.size(), 8u);
   const Snapshot& start = run.at[0];
   const Snapshot& reading = run.at[1];
-  const Snapshot& fuseTaken = run.at[2];
-  const Snapshot& upstairs = run.at[3];
-  const Snapshot& powered = run.at[4];
-  const Snapshot& leaving = run.at[5];
+  const Snapshot& downstairs = run.at[2];
+  const Snapshot& keyTaken = run.at[3];
+  const Snapshot& fuseTaken = run.at[4];
+  const Snapshot& upstairs = run.at[5];
+  const Snapshot& powered = run.at[6];
+  const Snapshot& leaving = run.at[7];
 
-  EXPECT_FALSE(start.active("Objective1"));
+  EXPECT_FALSE(start.active("ObjectiveKey"));
+  EXPECT_TRUE(start.active("StoreDoorLocked")) << "the corridor door starts locked";
+  EXPECT_FALSE(start.active("StoreDoorUnlock"));
   EXPECT_TRUE(reading.active("Note1Picture"));
-  EXPECT_TRUE(reading.active("Objective1")) << "the note tells the goal";
+  EXPECT_TRUE(reading.active("ObjectiveKey")) << "the note tells the goal";
+  EXPECT_FALSE(reading.active("Objective1")) << "the fuse comes after the key";
+
+  EXPECT_LT(downstairs.position("Player")[1], -1.0f) << "the west stairs lead down to the office";
+  EXPECT_FALSE(keyTaken.has("Key"));
+  EXPECT_TRUE(keyTaken.active("KeyHeld"));
+  EXPECT_TRUE(keyTaken.active("StoreDoorUnlock"));
+  EXPECT_FALSE(keyTaken.active("StoreDoorLocked"));
+  EXPECT_TRUE(keyTaken.active("Objective1"));
+  EXPECT_FALSE(keyTaken.active("ObjectiveKey"));
+  EXPECT_TRUE(keyTaken.active("LedgerPicture"));
+  EXPECT_EQ(keyTaken.value("StoreDoor", "DoorOpen", "dclosed"), true);
+  EXPECT_EQ(fuseTaken.value("StoreDoor", "DoorOpen", "dclosed"), false);
 
   EXPECT_FALSE(fuseTaken.has("Fuse"));
   EXPECT_TRUE(fuseTaken.active("FuseHeld"));
@@ -111,6 +128,11 @@ TEST(ChapterOneLevel1, TheFuseFromTheWorkshopPowersTheBackDoor) {
   EXPECT_FALSE(powered.active("Exit")) << "not before the player is through the back door";
   EXPECT_TRUE(leaving.active("Exit"));
 
+  // The pale one in the washroom shows as the player passes and is gone, and the passage
+  // lamp goes out with it.
+  EXPECT_FALSE(downstairs.has("WashroomGlimpse"));
+  EXPECT_FALSE(downstairs.active("WashFigure"));
+  EXPECT_FALSE(downstairs.active("WestPassage/Lamp"));
   // The scares on the way: the knocking starts and stops, the stones fall behind, the pale
   // figure shows on the loft and is gone.
   EXPECT_FALSE(fuseTaken.active("Knocks"));
