@@ -1,5 +1,5 @@
-// The built game, headless, playing level 1 from its touch script: the flashlight goes off
-// and on, shots hit the crates, and the level leads on to the next loading screen.
+// The built game, headless, playing level 1 from its walkthrough script: the flashlight goes
+// off and on, shots hit the crates, and the level leads on to the next loading screen.
 
 #include <gtest/gtest.h>
 
@@ -62,12 +62,13 @@ TEST(LevelOneWalkthrough, SwitchesTheLightShootsTheCratesAndLeadsOn) {
   const fs::path dir = fs::temp_directory_path() / ("cogmarch-level1-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const Played run = play(dir, "level1_walkthrough.jsonl", 15);
+  const Played run = play(dir, "walk_1.jsonl", 59);
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.problems.empty()) << run.problems.front();
   EXPECT_EQ(run.scenes, (std::vector<std::string>{"1", "Load2"}));
-  // The exit comes into play only once the player has walked to the corridor's far end.
-  EXPECT_GT(run.firstLoadOf("Load2"), 10.0);
+  // The exit comes into play only once the key has opened the corridor and the player is
+  // through the back door upstairs.
+  EXPECT_GT(run.firstLoadOf("Load2"), 50.0);
 
   // The two switches of the "Light" button, in that order.
   std::vector<std::string> switches;
@@ -75,7 +76,7 @@ TEST(LevelOneWalkthrough, SwitchesTheLightShootsTheCratesAndLeadsOn) {
     if (l == "Flashlight on" || l == "Flashlight off") switches.push_back(l);
   EXPECT_EQ(switches, (std::vector<std::string>{"Flashlight off", "Flashlight on"}));
 
-  // Shots hit the crates ahead (and the wall while looking aside), before the level ends.
+  // Shots hit the crates ahead, and every later tap fires too, before the level ends.
   int crateHits = 0;
   for (const auto& [text, t] : run.firstLineTimes)
     if (text.rfind("Projectile hit Crate", 0) == 0) {

@@ -333,6 +333,18 @@ uint32_t CharacterController::move(Vec3 motion) {
     auto again = run(from, 0.0f);
     pos = again.first;
     m = std::move(again.second);
+  } else if (step > 0.0f) {
+    // Raised by the step, the body's head meets a lintel it clears at floor level: when the
+    // stepped walk falls short, a walk at floor level that gets farther wins.
+    const auto across = [&](Vec3 p) { return glm::length(Vec3(p.x - from.x, 0.0f, p.z - from.z)); };
+    const float wanted = glm::length(Vec3(motion.x, 0.0f, motion.z));
+    if (across(pos) < wanted - 1e-4f) {
+      auto flat = run(from, 0.0f);
+      if (across(flat.first) > across(pos) + 1e-4f) {
+        pos = flat.first;
+        m = std::move(flat.second);
+      }
+    }
   }
   bool grounded = m.groundWalkable;
   if (!grounded && motion.y <= 0.0f) grounded = m.probe(pos);

@@ -96,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(Heights, ControllerSteps,
                          ::testing::Values(StepCase{"Low", 0.25f, true}, StepCase{"High", 0.5f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A doorway's lintel 0.1 m above the head: closer than the step offset, so the step up
+// would bump it, yet the body fits underneath.
+TEST_F(ControllerTest, WalksUnderALintelThatClearsItsHeadButNotItsStep) {
+  SceneObject* lintel = object("Lintel", Vec3(0, 2.5f, 2.0f));
+  box(lintel, Vec3(6, 0.8f, 0.2f));
+  walk(1.5f);
+  EXPECT_GT(cc->object().position().z, 3.5f);
+  EXPECT_NEAR(feet(), 0.0f, 0.05f);
+}
+
 TEST_F(ControllerTest, SlidesAlongAWallItMeetsAtAnAngle) {
   SceneObject* wall = object("Wall", Vec3(0, 1, 2));
   box(wall, Vec3(20, 2, 1));

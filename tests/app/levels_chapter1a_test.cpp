@@ -1,0 +1,215 @@
+// The built game, headless, playing the first three levels of chapter I from their own
+// starts: each walkthrough script reads the goal, solves the level's puzzle, opens the
+// exit and ends with the next loading scene; each death script gets the player caught.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "demo_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using demo_test::DemoRun;
+using demo_test::Snapshot;
+using Json = nlohmann::json;
+
+// Plays `scene` with content/input/<script>.jsonl, dumping at `times`.
+DemoRun play(const std::string& scene, const std::string& script, double seconds, const std::vector<double>& times) {
+  const fs::path out = fs::temp_directory_path() / ("cogmarch-" + script + "-" + std::to_string(::getpid()));
+  fs::remove_all(out);
+  fs::create_directories(out);
+  std::string args = "--scene " + scene + " --input \"" +
+                     (fs::path(COGMARCH_CONTENT_DIR) / "input" / (script + ".jsonl")).string() + "\" --seconds " +
+                     std::to_string(seconds) + " --out \"" + out.string() + "\"";
+  for (double t : times) args += " --dump-at " + std::to_string(t);
+  DemoRun r;
+  r.game = testing_support::runGame(args);
+  for (size_t i = 0; i < times.size(); ++i) {
+    std::ifstream in(out / ("dump-" + std::to_string(i) + ".json"));
+    r.at.emplace_back(in ? Json::parse(in) : Json::object());
+  }
+  fs::remove_all(out);
+  return r;
+}
+
+double loadTime(const DemoRun& run, const std::string& scene) {
+  for (const Json& e : run.game.events)
+    if (e.value("kind", "") == "scene" && e.value("name", "") == scene) return e.value("time", -1.0);
+  return -1;
+}
+
+struct LevelCase {
+  const char* scene;
+  const char* next;         // the loading scene the exit leads to
+  double walkSeconds;       // how long the walkthrough runs
+  double dieSeconds;
+  double earliestExit;      // the exit cannot be reached sooner than this
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"'; }
+
+const LevelCase kLevels[] = {
+    {"1", "Load2", 57, 54, 50},
+    {"2", "Load3", 27, 25, 21},
+    {"Level", "Load4", 23, 21, 15},
+};
+
+class ChapterOneLevel : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(ChapterOneLevel, TheWalkthroughEndsInTheNextLoadingSceneAndTheDeathInTheCaughtScreen) {
+  const LevelCase& c = GetParam();
+  const DemoRun walk = play(c.scene, std::string("walk_") + c.scene, c.walkSeconds, {});
+  EXPECT_EQ(walk.game.exitCode, 0) << walk.game.output;
+  EXPECT_EQ(walk.complaints(), std::vector<std::string>{});
+  EXPECT_EQ(walk.game.texts("scene"), (std::vector<std::string>{c.scene, c.next}));
+  EXPECT_GT(loadTime(walk, c.next), c.earliestExit) << "the exit opens only once the goal is met";
+
+  const DemoRun die = play(c.scene, std::string("die_") + c.scene, c.dieSeconds, {});
+  EXPECT_EQ(die.game.exitCode, 0) << die.game.output;
+  EXPECT_EQ(die.game.texts("scene"), (std::vector<std::string>{c.scene, "win"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneLevel, ::testing::ValuesIn(kLevels),
+                         [](const auto& info) { return std::string(info.param.scene) == "Level" ? std::string("Three")
+                                                       : std::string("Level") + info.param.scene; });
+
+// Level 1: the note gives the goal, the key from the office downstairs opens the corridor
+// door, the fuse goes from the bench into the fuse box, the power opens the back door, and
+// only then does the exit come into play.
+TEST(ChapterOneLevel1, TheKeyOpensTheCorridorAndTheFuseFromTheWorkshopPowersTheBackDoor) {
+  const DemoRun run = play("1", "walk_1", 55.3, {1.0, 2.4, 11.5, 19.0, 46.3, 48.8, 50.8, 54.8});
+  ASSERT_EQ(run.at.size(), 8u);
+  const Snapshot& start = run.at[0];
+  const Snapshot& reading = run.at[1];
+  const Snapshot& downstairs = run.at[2];
+  const Snapshot& keyTaken = run.at[3];
+  const Snapshot& fuseTaken = run.at[4];
+  const Snapshot& upstairs = run.at[5];
+  const Snapshot& powered = run.at[6];
+  const Snapshot& leaving = run.at[7];
+
+  EXPECT_FALSE(start.active("ObjectiveKey"));
+  EXPECT_TRUE(start.active("StoreDoorLocked")) << "the corridor door starts locked";
+  EXPECT_FALSE(start.active("StoreDoorUnlock"));
+  EXPECT_TRUE(reading.active("Note1Picture"));
+  EXPECT_TRUE(reading.active("ObjectiveKey")) << "the note tells the goal";
+  EXPECT_FALSE(reading.active("Objective1")) << "the fuse comes after the key";
+
+  EXPECT_LT(downstairs.position("Player")[1], -1.0f) << "the west stairs lead down to the office";
+  EXPECT_FALSE(keyTaken.has("Key"));
+  EXPECT_TRUE(keyTaken.active("KeyHeld"));
+  EXPECT_TRUE(keyTaken.active("StoreDoorUnlock"));
+  EXPECT_FALSE(keyTaken.active("StoreDoorLocked"));
+  EXPECT_TRUE(keyTaken.active("Objective1"));
+  EXPECT_FALSE(keyTaken.active("ObjectiveKey"));
+  EXPECT_TRUE(keyTaken.active("LedgerPicture"));
+  EXPECT_EQ(keyTaken.value("StoreDoor", "DoorOpen", "dclosed"), true);
+  EXPECT_EQ(fuseTaken.value("StoreDoor", "DoorOpen", "dclosed"), false);
+
+  EXPECT_FALSE(fuseTaken.has("Fuse"));
+  EXPECT_TRUE(fuseTaken.active("FuseHeld"));
+  EXPECT_TRUE(fuseTaken.active("Objective2"));
+  EXPECT_FALSE(fuseTaken.active("Objective1"));
+  EXPECT_TRUE(fuseTaken.active("FuseSlot"));
+  EXPECT_FALSE(fuseTaken.active("FuseBoxDead"));
+  EXPECT_GT(upstairs.position("Player")[1], 3.5f) << "the stairs lead up to the loft";
+  EXPECT_EQ(upstairs.value("ExitDoor", "DoorOpen", "dclosed"), true);
+
+  EXPECT_EQ(powered.value("ExitDoor", "DoorOpen", "dclosed"), false);
+  EXPECT_TRUE(powered.active("LoftLights"));
+  EXPECT_FALSE(powered.active("LoftEmergency"));
+  EXPECT_FALSE(powered.active("Exit")) << "not before the player is through the back door";
+  EXPECT_TRUE(leaving.active("Exit"));
+
+  // The pale one in the washroom shows as the player passes and is gone, and the passage
+  // lamp goes out with it.
+  EXPECT_FALSE(downstairs.has("WashroomGlimpse"));
+  EXPECT_FALSE(downstairs.active("WashFigure"));
+  EXPECT_FALSE(downstairs.active("WestPassage/Lamp"));
+  // The scares on the way: the knocking starts and stops, the stones fall behind, the pale
+  // figure shows on the loft and is gone.
+  EXPECT_FALSE(fuseTaken.active("Knocks"));
+  EXPECT_FALSE(fuseTaken.has("KnocksStart"));
+  EXPECT_TRUE(fuseTaken.active("Stones1"));
+  EXPECT_FALSE(fuseTaken.has("FigureAppears"));
+  EXPECT_FALSE(fuseTaken.active("Workshop/Lamp"));
+  EXPECT_FALSE(upstairs.has("StoneFall"));
+  EXPECT_FALSE(upstairs.active("Figure"));
+}
+
+// Level 2: armed at the guard post, the code read in the office, the keypad takes 3 1 7,
+// the gate rises, the ghoul comes and is shot down.
+TEST(ChapterOneLevel2, TheNightCodeOpensTheGateAndTheGhoulIsShotDown) {
+  const DemoRun run = play("2", "walk_2", 24, {1.0, 5.5, 10.4, 14.3, 19.0, 23.5});
+  ASSERT_EQ(run.at.size(), 6u);
+  const Snapshot& start = run.at[0];
+  const Snapshot& armed = run.at[1];
+  const Snapshot& reading = run.at[2];
+  const Snapshot& typing = run.at[3];
+  const Snapshot& fought = run.at[4];
+  const Snapshot& leaving = run.at[5];
+
+  EXPECT_TRUE(start.active("RadioLine")) << "the radio tells the goal";
+  EXPECT_TRUE(start.active("ObjectivePistol"));
+  EXPECT_FALSE(start.active("Player/Camera/Weapon"));
+  EXPECT_FALSE(start.active("HealthLabel")) << "the code is not known yet";
+
+  EXPECT_TRUE(armed.active("Player/Camera/Weapon"));
+  EXPECT_FALSE(armed.has("Pistol"));
+  EXPECT_TRUE(armed.active("ObjectiveCode"));
+
+  EXPECT_TRUE(reading.active("CodeNotePicture"));
+  EXPECT_TRUE(reading.active("HealthLabel"));
+  EXPECT_TRUE(reading.active("ObjectiveGate"));
+  EXPECT_FALSE(reading.active("ObjectiveCode"));
+
+  EXPECT_EQ(typing.value("Lock3", "Lock", "locked"), false);
+  EXPECT_EQ(typing.value("Lock7", "Lock", "locked"), true) << "one key still to go";
+  EXPECT_FALSE(typing.active("Ghoul"));
+
+  EXPECT_EQ(fought.value("Gate", "RejagOpenDoor", "dclosed"), false);
+  EXPECT_GT(fought.position("Gate")[1], 2.5f);
+  EXPECT_FALSE(fought.has("Ghoul")) << "shot down";
+  EXPECT_TRUE(leaving.active("Exit"));
+  EXPECT_LT(leaving.position("Player")[1], -1.0f) << "down the stairs";
+
+  bool codeKept = false;
+  for (const std::string& p : run.game.texts("pref")) codeKept |= p == "CodeON=1";
+  EXPECT_TRUE(codeKept);
+}
+
+// Level 3: the three seals burn away as they are taken, the veil in the north wall opens
+// only after the last, and the headless ones wake behind the player.
+TEST(ChapterOneLevel3, ThreeSealsOpenTheVeilAndWakeTheHeadless) {
+  const DemoRun run = play("Level", "walk_Level", 20, {1.0, 9.0, 12.0, 13.5, 15.5});
+  ASSERT_EQ(run.at.size(), 5u);
+  const Snapshot& start = run.at[0];
+  const Snapshot& oneSeal = run.at[1];
+  const Snapshot& twoSeals = run.at[2];
+  const Snapshot& allSeals = run.at[3];
+  const Snapshot& running = run.at[4];
+
+  EXPECT_TRUE(start.active("Objective"));
+  EXPECT_TRUE(start.active("Lantern")) << "the switch by the stairs lights the lantern";
+  EXPECT_LT(oneSeal.position("Player")[1], -1.0f) << "down in the ossuary";
+  EXPECT_EQ(oneSeal.value("SealLock1", "Lock", "locked"), false);
+  EXPECT_EQ(twoSeals.value("SealLock2", "Lock", "locked"), false);
+  EXPECT_TRUE(twoSeals.has("Veil"));
+  EXPECT_FALSE(twoSeals.active("Headless"));
+
+  EXPECT_EQ(allSeals.value("SealLock3", "Lock", "locked"), false);
+  EXPECT_TRUE(allSeals.active("Headless"));
+  EXPECT_TRUE(allSeals.has("Headless(Clone)")) << "the spawn point adds a second one";
+  EXPECT_FALSE(allSeals.active("Objective"));
+  EXPECT_FALSE(running.has("Veil"));
+  EXPECT_GT(running.position("Player")[2], 38.0f) << "on the way through the veil";
+}
+
+}  // namespace
