@@ -1,0 +1,107 @@
+// Chapter II's levels played headless by their scripts: each walk finishes its level from the
+// level's own start, with its puzzle solved, and ends with the next scene loaded; each death
+// script dies in it. Wall times are printed (the goals live in bench/, not here).
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "level_scripts.h"
+
+namespace {
+
+using level_scripts::play;
+using level_scripts::Played;
+using level_scripts::secondsOf;
+using Strings = std::vector<std::string>;
+
+void expectClean(const Played& p) {
+  EXPECT_EQ(p.game.run.exitCode, 0) << p.game.run.output;
+  EXPECT_TRUE(p.problems.empty()) << p.problems.front();
+}
+
+const Json& gameScore(const Json& dump) {
+  static const Json none = Json::object();
+  const Json* c = dump_queries::findComponent(dump_queries::findObject(dump, "Level"), "GameScore");
+  return c ? (*c)["state"] : none;
+}
+
+struct Walk {
+  const char* level;
+  const char* next;
+  Strings milestones;  // log lines the walk must pass on the way, in this order
+};
+
+TEST(ChapterTwoLevels, EachWalkSolvesItsLevelAndEndsInTheNextScene) {
+  const Walk walks[] = {
+      // the note read (the plates appear), the gate open, the fuse taken, the lift climbing
+      {"Level3", "end",
+       {"Player entered PlateWVolume", "Player entered PlateEVolume", "Player entered FuseReach",
+        "something comes down the stairs", "the lift starts up"}},
+      {"robot_level", "3-4_Pain", {}},
+  };
+  for (const Walk& w : walks) {
+    SCOPED_TRACE(w.level);
+    const std::string script = std::string("walk_") + w.level + ".jsonl";
+    Played p = play(w.level, script, secondsOf(script));
+    std::cout << script << ": " << p.wallSeconds << " s wall for " << secondsOf(script) << " s of play\n";
+    expectClean(p);
+    EXPECT_EQ(p.scenes, (Strings{w.level, w.next}));
+    double last = -1;
+    for (const std::string& m : w.milestones) {
+      std::vector<double> at;
+      for (const Json& e : p.game.run.events)
+        if (e.value("kind", "") == "log" && e.value("text", "").find(m) != std::string::npos)
+          at.push_back(e.value("time", 0.0));
+      ASSERT_FALSE(at.empty()) << m;
+      EXPECT_GT(at.front(), last) << m;
+      last = at.front();
+    }
+  }
+}
+
+TEST(ChapterTwoLevels, ThePumpStationNoteMustBeReadBeforeThePlatesAnswer) {
+  // The walk without the note: the plates are not there, the gate stays shut and the
+  // player walks into it; nothing after the hall happens.
+  Played p = play("Level3", "walk_Level3.jsonl", secondsOf("walk_Level3.jsonl"));
+  ASSERT_TRUE(p.logged("NoteStand pressed"));
+  EXPECT_EQ(p.writes, (Strings{"CodeON=1"}));  // the note is the code note of the level
+
+  // The same route with the first two taps left out.
+  namespace fs = std::filesystem;
+  const fs::path skipped = fs::temp_directory_path() / ("cogmarch-no-note-" + std::to_string(::getpid()) + ".jsonl");
+  {
+    std::ifstream in(level_scripts::inputDir() / "walk_Level3.jsonl");
+    std::ofstream out(skipped);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("NoteStand") == std::string::npos) out << line << "\n";
+  }
+  std::string args = "--scene Level3 --seconds 51 --input \"" + skipped.string() + "\"";
+  testing_support::GameRun blind = testing_support::runGame(args);
+  fs::remove(skipped);
+  EXPECT_EQ(blind.exitCode, 0);
+  EXPECT_FALSE(blind.logged("PlateWVolume"));
+  EXPECT_FALSE(blind.logged("FuseReach"));
+  EXPECT_EQ(blind.texts("scene"), (Strings{"Level3"}));
+}
+
+TEST(ChapterTwoLevels, EachDeathScriptDiesInItsLevel) {
+  // The drain of the pump station: the thing in it catches the player, the death camera
+  // shows it and the level selection follows.
+  Played drain = play("Level3", "die_Level3.jsonl", secondsOf("die_Level3.jsonl"));
+  std::cout << "die_Level3.jsonl: " << drain.wallSeconds << " s wall\n";
+  expectClean(drain);
+  EXPECT_EQ(drain.scenes, (Strings{"Level3", "selectlevel"}));
+  EXPECT_TRUE(drain.logged("Player entered DrainEntry"));
+
+  // The robot yard: the buzzers zap the idle robot down; the death is counted and the robot
+  // is set down at the start again.
+  const double end = secondsOf("die_robot_level.jsonl");
+  Played yard = play("robot_level", "die_robot_level.jsonl", end, "", {end - 0.5});
+  std::cout << "die_robot_level.jsonl: " << yard.wallSeconds << " s wall\n";
+  expectClean(yard);
+  EXPECT_EQ(yard.scenes, (Strings{"robot_level"}));
+  EXPECT_EQ(gameScore(yard.game.dumps[0]).value("deaths", -1), 1);
+}
+
+}  // namespace
