@@ -60,29 +60,51 @@ TEST(ChapterTwoLevels, EachWalkSolvesItsLevelAndEndsInTheNextScene) {
   }
 }
 
-TEST(ChapterTwoLevels, ThePumpStationNoteMustBeReadBeforeThePlatesAnswer) {
-  // The walk without the note: the plates are not there, the gate stays shut and the
-  // player walks into it; nothing after the hall happens.
+// Plays Level3 with a script made of `lines` (JSON lines) for `seconds`.
+testing_support::GameRun playLines(const std::vector<std::string>& lines, double seconds) {
+  namespace fs = std::filesystem;
+  static int counter = 0;
+  const fs::path file = fs::temp_directory_path() /
+                        ("cogmarch-level3-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".jsonl");
+  {
+    std::ofstream out(file);
+    for (const std::string& l : lines) out << l << "\n";
+  }
+  testing_support::GameRun run =
+      testing_support::runGame("--scene Level3 --seconds " + std::to_string(seconds) + " --input \"" + file.string() + "\"");
+  fs::remove(file);
+  return run;
+}
+
+TEST(ChapterTwoLevels, ThePumpStationGateAnswersOnlyToTheNoteAndThePlateOrder) {
+  // The walk reads the note, which is the level's code note.
   Played p = play("Level3", "walk_Level3.jsonl", secondsOf("walk_Level3.jsonl"));
   ASSERT_TRUE(p.logged("NoteStand pressed"));
-  EXPECT_EQ(p.writes, (Strings{"CodeON=1"}));  // the note is the code note of the level
+  EXPECT_EQ(p.writes, (Strings{"CodeON=1"}));
 
-  // The same route with the first two taps left out.
-  namespace fs = std::filesystem;
-  const fs::path skipped = fs::temp_directory_path() / ("cogmarch-no-note-" + std::to_string(::getpid()) + ".jsonl");
+  // The same route without the note: the plates are not there, the gate stays shut and the
+  // player walks into it; nothing beyond the hall happens.
+  std::vector<std::string> blind;
   {
     std::ifstream in(level_scripts::inputDir() / "walk_Level3.jsonl");
-    std::ofstream out(skipped);
     for (std::string line; std::getline(in, line);)
-      if (line.find("NoteStand") == std::string::npos) out << line << "\n";
+      if (line.find("NoteStand") == std::string::npos) blind.push_back(line);
   }
-  std::string args = "--scene Level3 --seconds 51 --input \"" + skipped.string() + "\"";
-  testing_support::GameRun blind = testing_support::runGame(args);
-  fs::remove(skipped);
-  EXPECT_EQ(blind.exitCode, 0);
-  EXPECT_FALSE(blind.logged("PlateWVolume"));
-  EXPECT_FALSE(blind.logged("FuseReach"));
-  EXPECT_EQ(blind.texts("scene"), (Strings{"Level3"}));
+  testing_support::GameRun shut = playLines(blind, secondsOf("walk_Level3.jsonl"));
+  EXPECT_EQ(shut.exitCode, 0);
+  EXPECT_FALSE(shut.logged("PlateWVolume"));
+  EXPECT_FALSE(shut.logged("FuseReach"));
+  EXPECT_EQ(shut.texts("scene"), (Strings{"Level3"}));
+
+  // The note read, but the east plate first: it does not answer until the west one has.
+  testing_support::GameRun eastFirst = playLines(
+      {R"({"t": 0.5, "action": "tap", "at": "NoteStand"})", R"({"t": 1.5, "action": "tap", "at": "NoteStand"})",
+       R"({"t": 2.0, "action": "hold", "key": "w", "duration": 10.7})",
+       R"({"t": 13.0, "action": "hold", "key": "d", "duration": 4.2})"},
+      19);
+  EXPECT_EQ(eastFirst.exitCode, 0);
+  EXPECT_FALSE(eastFirst.logged("PlateEVolume"));
+  EXPECT_FALSE(eastFirst.logged("PlateWVolume"));
 }
 
 TEST(ChapterTwoLevels, EachDeathScriptDiesInItsLevel) {
