@@ -40,7 +40,7 @@ play first_start "$(seconds_of first_start)" "first start, on an empty store" "$
 
 # The campaign's steps after level 1: "scene" needs content/input/walk_<scene>.jsonl,
 # "scene:seconds" plays itself for that long when it has no walk script.
-for step in 1 2 Level Level0-a Level1 Level2 LoadWin:12 selectlevel2 Level3 end:6 robot_level 3-4_Pain:20; do
+for step in 1 2 Level Level0-a Level1 Level2 LoadWin:12 selectlevel2 Level3 end:6 robot_level 3-4_Pain:12; do
   scene=${step%%:*}
   # the chapter I ending plays itself unless its win scene has a walk of its own
   if [ "$scene" = LoadWin ] && [ -f content/input/walk_Win.jsonl ]; then scene=Win step=Win; fi

@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using level_scripts::Played;
 using Strings = std::vector<std::string>;
+using Json = nlohmann::json;
 
 struct Step {
   const char* scene;  // where the run starts
@@ -38,7 +39,7 @@ const Step kFlow[] = {
     {"Level3", "end"},
     {"end", "robot_level", 6},
     {"robot_level", "3-4_Pain"},
-    {"3-4_Pain", "theend", 20},
+    {"3-4_Pain", "theend", 12},
 };
 
 std::string walkOf(const std::string& scene) { return "walk_" + scene + ".jsonl"; }
@@ -95,8 +96,11 @@ TEST(Campaign, FromTheFirstStartToTheEndOfChapterTwo) {
   const std::pair<const char*, const char*> opened[] = {{"2", "NewLevel2Save"},     {"Level", "NewLevel3Save"},
                                                         {"Level0-a", "NewLevel4Save"}, {"Level1", "NewLevel5Save"},
                                                         {"Level2", "NewLevel6Save"}};
-  for (const auto& [level, key] : opened)
-    if (level_scripts::exists(walkOf(level))) EXPECT_EQ(stored.value(key, 0), 1) << key;
+  for (const auto& [level, key] : opened) {
+    if (level_scripts::exists(walkOf(level))) {
+      EXPECT_EQ(stored.value(key, 0), 1) << key;
+    }
+  }
   fs::remove(prefs);
 }
 

@@ -14,6 +14,7 @@ using level_scripts::play;
 using level_scripts::Played;
 using level_scripts::secondsOf;
 using Strings = std::vector<std::string>;
+using Json = nlohmann::json;
 
 void expectClean(const Played& p) {
   EXPECT_EQ(p.game.run.exitCode, 0) << p.game.run.output;
