@@ -108,6 +108,13 @@ TEST(ChapterTwoLevels, ThePumpStationGateAnswersOnlyToTheNoteAndThePlateOrder) {
   EXPECT_FALSE(eastFirst.logged("PlateWVolume"));
 }
 
+TEST(ChapterTwoLevels, ThePumpStationsWayBackLeadsOutToTheSelection) {
+  // Backing out of the watchman's room into the stairwell the player came down.
+  testing_support::GameRun back = playLines({R"({"t": 0.5, "action": "hold", "key": "s", "duration": 3})"}, 4);
+  EXPECT_EQ(back.exitCode, 0);
+  EXPECT_EQ(back.texts("scene"), (Strings{"Level3", "selectlevel"}));
+}
+
 TEST(ChapterTwoLevels, EachDeathScriptDiesInItsLevel) {
   // The drain of the pump station: the thing in it catches the player, the death camera
   // shows it and the level selection follows.
