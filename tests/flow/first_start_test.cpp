@@ -36,11 +36,13 @@ protected:
 
   fs::path prefsFile() const { return dir / "prefs.json"; }
 
-  Played play(const std::string& script, double seconds, const std::string& label) {
+  // `script` is a file of content/input, or a path; `extra` goes on the command line.
+  Played play(const std::string& script, double seconds, const std::string& label, const std::string& extra = "") {
     fs::path events = dir / (label + ".jsonl");
+    fs::path input = fs::path(script).is_absolute() ? fs::path(script) : fs::path(COGMARCH_CONTENT_DIR) / "input" / script;
     std::string cmd = std::string("\"") + COGMARCH_GAME_EXE + "\" --headless --prefs \"" + prefsFile().string() +
-                      "\" --input \"" + (fs::path(COGMARCH_CONTENT_DIR) / "input" / script).string() +
-                      "\" --events \"" + events.string() + "\" --seconds " + std::to_string(seconds) + " > \"" +
+                      "\" --input \"" + input.string() + "\" --events \"" + events.string() + "\" --seconds " +
+                      std::to_string(seconds) + " " + extra + " > \"" +
                       (dir / (label + ".log")).string() + "\" 2>&1";
     Played run;
     run.exitCode = std::system(cmd.c_str());
@@ -81,6 +83,15 @@ TEST_F(FirstStart, WalksFromTheLanguageChoiceIntoLevelOneAndLaterStartsAtTheMenu
   EXPECT_EQ(later.scenes, (std::vector<std::string>{"Boot", "MainMenu", "Options", "Options", "MainMenu"}));
   EXPECT_EQ(later.writes, (std::vector<std::string>{"NewLengiu=1"}));
   EXPECT_EQ(storedKeys(), (Json{{"NewLengiu", 1}, {"NewStart", 1}}));
+
+  // The options' erase control forgets it all: the next start asks for the language again.
+  const fs::path erase = dir / "tap-erase.input";
+  std::ofstream(erase) << R"({"t": 0.5, "action": "tap", "at": "Forget"})" << "\n";
+  Played erased = play(erase.string(), 1, "erase", "--scene Options");
+  EXPECT_EQ(erased.writes, (std::vector<std::string>{"*=0"}));
+  EXPECT_TRUE(storedKeys().empty() || storedKeys() == Json::object());
+  Played again = play(erase.string(), 9, "again");
+  EXPECT_EQ(again.scenes, (std::vector<std::string>{"Boot", "Intro"}));
 }
 
 }  // namespace
