@@ -108,6 +108,22 @@ TEST(ChapterTwoLevels, ThePumpStationGateAnswersOnlyToTheNoteAndThePlateOrder) {
   EXPECT_FALSE(eastFirst.logged("PlateWVolume"));
 }
 
+TEST(ChapterTwoLevels, ThePumpStationsStalkerCatchesAPlayerWhoWaitsByTheFuse) {
+  // The walk up to the fuse, and then no further: the thing from the stairs reaches the
+  // player, the caught screen follows and, 4 s later, the level selection.
+  std::vector<std::string> lines;
+  std::ifstream in(level_scripts::inputDir() / "walk_Level3.jsonl");
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    if (Json::parse(line).value("t", 0.0) > 41) break;
+    lines.push_back(line);
+  }
+  testing_support::GameRun caught = playLines(lines, 57);
+  EXPECT_EQ(caught.exitCode, 0);
+  EXPECT_TRUE(caught.logged("something comes down the stairs"));
+  EXPECT_EQ(caught.texts("scene"), (Strings{"Level3", "win", "selectlevel"}));
+}
+
 TEST(ChapterTwoLevels, ThePumpStationsWayBackLeadsOutToTheSelection) {
   // Backing out of the watchman's room into the stairwell the player came down.
   testing_support::GameRun back = playLines({R"({"t": 0.5, "action": "hold", "key": "s", "duration": 3})"}, 4);
