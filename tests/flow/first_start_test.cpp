@@ -1,5 +1,6 @@
-// The built game, headless, playing the scripted first start and then a later start on the
-// store the first one left: the scenes it goes through and the keys it stores.
+// The built game, headless, playing the scripted first start (up to level 1) and then a
+// later start on the store the first one left: the scenes it goes through and the keys it
+// stores.
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,13 @@ protected:
 
   fs::path prefsFile() const { return dir / "prefs.json"; }
 
-  Played play(const std::string& script, double seconds, const std::string& label) {
+  // `script` is a file of content/input, or a path; `extra` goes on the command line.
+  Played play(const std::string& script, double seconds, const std::string& label, const std::string& extra = "") {
     fs::path events = dir / (label + ".jsonl");
+    fs::path input = fs::path(script).is_absolute() ? fs::path(script) : fs::path(COGMARCH_CONTENT_DIR) / "input" / script;
     std::string cmd = std::string("\"") + COGMARCH_GAME_EXE + "\" --headless --prefs \"" + prefsFile().string() +
-                      "\" --input \"" + (fs::path(COGMARCH_CONTENT_DIR) / "input" / script).string() +
-                      "\" --events \"" + events.string() + "\" --seconds " + std::to_string(seconds) + " > \"" +
+                      "\" --input \"" + input.string() + "\" --events \"" + events.string() + "\" --seconds " +
+                      std::to_string(seconds) + " " + extra + " > \"" +
                       (dir / (label + ".log")).string() + "\" 2>&1";
     Played run;
     run.exitCode = std::system(cmd.c_str());
@@ -61,30 +64,34 @@ protected:
   }
 };
 
-TEST_F(FirstStart, WalksFromTheLanguageChoiceThroughChapterOneAndLaterStartsAtTheMenu) {
-  Played first = play("first_start.jsonl", 85, "first");
+TEST_F(FirstStart, WalksFromTheLanguageChoiceIntoLevelOneAndLaterStartsAtTheMenu) {
+  Played first = play("first_start.jsonl", 16, "first");
   ASSERT_EQ(first.exitCode, 0);
   EXPECT_TRUE(first.problems.empty()) << first.problems.front();
-  // The prologue "pr" leads into level 1 with the same loader as the scene "Load1".
-  EXPECT_EQ(first.scenes, (std::vector<std::string>{"Boot", "Intro", "MainMenu", "selectlevel", "pr", "1", "Load2", "2",
-                                                    "Load3", "Level", "Load4", "Level0-a", "Load5", "Level1", "Load6",
-                                                    "Level2", "LoadWin", "Win", "selectlevel2", "selectlevel", "Load3"}));
-  // Each key once, in the order the player earned it; the language first.
-  EXPECT_EQ(first.writes, (std::vector<std::string>{"NewLengiu=2", "NewStart=1", "NewLevel2Save=1", "NewLevel3Save=1",
-                                                    "NewLevel4Save=1", "NewLevel5Save=1", "NewContinue=1",
-                                                    "NewLevel6Save=1", "NewGlavaII=1"}));
-  EXPECT_EQ(storedKeys(), (Json{{"NewContinue", 1}, {"NewGlavaII", 1}, {"NewLengiu", 2}, {"NewLevel2Save", 1},
-                                {"NewLevel3Save", 1}, {"NewLevel4Save", 1}, {"NewLevel5Save", 1}, {"NewLevel6Save", 1},
-                                {"NewStart", 1}}));
+  // The prologue "pr" leads into level 1 with the same loader as the scene "Load1"; the
+  // levels themselves are played by their own scripts (the campaign test).
+  EXPECT_EQ(first.scenes, (std::vector<std::string>{"Boot", "Intro", "MainMenu", "selectlevel", "pr", "1"}));
+  // The language first, then the first-start flag; nothing else is earned before level 1.
+  EXPECT_EQ(first.writes, (std::vector<std::string>{"NewLengiu=2", "NewStart=1"}));
+  EXPECT_EQ(storedKeys(), (Json{{"NewLengiu", 2}, {"NewStart", 1}}));
 
-  // A later start: no language scene; the options change only the language; Continue is open.
+  // A later start: no language scene; the options change only the language. The continue
+  // point lies further into chapter I, so the Continue button stays shut.
   Played later = play("later_start.jsonl", 16, "later");
   ASSERT_EQ(later.exitCode, 0);
   EXPECT_TRUE(later.problems.empty()) << later.problems.front();
-  EXPECT_EQ(later.scenes, (std::vector<std::string>{"Boot", "MainMenu", "Options", "Options", "MainMenu", "Continue"}));
+  EXPECT_EQ(later.scenes, (std::vector<std::string>{"Boot", "MainMenu", "Options", "Options", "MainMenu"}));
   EXPECT_EQ(later.writes, (std::vector<std::string>{"NewLengiu=1"}));
-  EXPECT_EQ(storedKeys()["NewLengiu"], 1);
-  EXPECT_EQ(storedKeys()["NewStart"], 1);
+  EXPECT_EQ(storedKeys(), (Json{{"NewLengiu", 1}, {"NewStart", 1}}));
+
+  // The options' erase control forgets it all: the next start asks for the language again.
+  const fs::path erase = dir / "tap-erase.input";
+  std::ofstream(erase) << R"({"t": 0.5, "action": "tap", "at": "Forget"})" << "\n";
+  Played erased = play(erase.string(), 1, "erase", "--scene Options");
+  EXPECT_EQ(erased.writes, (std::vector<std::string>{"*=0"}));
+  EXPECT_TRUE(storedKeys().empty() || storedKeys() == Json::object());
+  Played again = play(erase.string(), 9, "again");
+  EXPECT_EQ(again.scenes, (std::vector<std::string>{"Boot", "Intro"}));
 }
 
 }  // namespace
