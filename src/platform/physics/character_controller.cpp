@@ -334,6 +334,19 @@ uint32_t CharacterController::move(Vec3 motion) {
     pos = again.first;
     m = std::move(again.second);
   }
+  // A lifted slide can catch on something overhead (a lintel lower than head plus step) that
+  // the walk at floor level passes under: take whichever got farther.
+  if (step > 0.0f && horizontal) {
+    auto flatProgress = [&](Vec3 p) { return glm::length(Vec3(p.x - from.x, 0.0f, p.z - from.z)); };
+    const float wanted = glm::length(Vec3(motion.x, 0.0f, motion.z));
+    if (flatProgress(pos) < wanted * 0.99f) {
+      auto flat = run(from, 0.0f);
+      if (flatProgress(flat.first) > flatProgress(pos) + 1e-4f) {
+        pos = flat.first;
+        m = std::move(flat.second);
+      }
+    }
+  }
   bool grounded = m.groundWalkable;
   if (!grounded && motion.y <= 0.0f) grounded = m.probe(pos);
   if (grounded) m.flags |= kCollidedBelow;

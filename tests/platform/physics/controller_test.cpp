@@ -96,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(Heights, ControllerSteps,
                          ::testing::Values(StepCase{"Low", 0.25f, true}, StepCase{"High", 0.5f, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A doorway's lintel clears the head but not the head lifted by a step: the walk under it
+// must not be stopped by the step it did not need.
+TEST_F(ControllerTest, WalksUnderALintelLowerThanItsHeadPlusAStep) {
+  SceneObject* lintel = object("Lintel", Vec3(0, 2.5f, 3.0f));
+  box(lintel, Vec3(6, 0.8f, 0.2f));  // underside at 2.1 m, the head at 2 m, a step lifts it to 2.3 m
+  walk(2.0f);
+  EXPECT_GT(cc->object().position().z, 5.0f);
+  EXPECT_NEAR(feet(), 0.0f, 0.05f);
+}
+
 TEST_F(ControllerTest, SlidesAlongAWallItMeetsAtAnAngle) {
   SceneObject* wall = object("Wall", Vec3(0, 1, 2));
   box(wall, Vec3(20, 2, 1));

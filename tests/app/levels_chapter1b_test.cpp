@@ -1,0 +1,147 @@
+// The last three levels of chapter I and its ending, played by the built game headless from
+// their own input scripts: each walkthrough is told its goal, solves the level's puzzle,
+// finds the exit open only after that and ends with the next scene loaded; each death
+// script gets caught and lands on the death screen instead.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/run_game.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct Run {
+  testing_support::GameRun game;
+
+  std::optional<double> logAt(const std::string& text) const {
+    for (const Json& e : game.events)
+      if (e.value("kind", "") == "log" && e.value("text", "").find(text) != std::string::npos) return e.value("time", 0.0);
+    return std::nullopt;
+  }
+  std::optional<double> sceneAt(const std::string& name) const {
+    for (const Json& e : game.events)
+      if (e.value("kind", "") == "scene" && e.value("name", "") == name) return e.value("time", 0.0);
+    return std::nullopt;
+  }
+  std::vector<std::string> complaints() const {
+    std::vector<std::string> out;
+    for (const Json& e : game.events)
+      if (e.value("kind", "") == "log" && e.value("level", "") != "log") out.push_back(e.value("text", ""));
+    return out;
+  }
+};
+
+std::string inputFile(const std::string& name) {
+  return (std::filesystem::path(COGMARCH_CONTENT_DIR) / "input" / (name + ".jsonl")).string();
+}
+
+Run play(const std::string& scene, const std::string& script, double seconds, int fps) {
+  std::string args = "--scene " + scene + " --seconds " + std::to_string(seconds) + " --fps " + std::to_string(fps);
+  if (!script.empty()) args += " --input \"" + inputFile(script) + "\"";
+  return Run{testing_support::runGame(args)};
+}
+
+struct Level {
+  const char* scene;
+  double walkSeconds;
+  double dieSeconds;
+  std::vector<const char*> steps;  // log lines of the walkthrough, in the order they must come
+  const char* nextScene;
+  const char* deathLine;  // logged when the level's creature or blast catches the player
+};
+
+const std::vector<Level>& levels() {
+  static const std::vector<Level> all = {
+      {"Level0-a", 40, 38,
+       {"goal: find the shift log", "the shift log is read", "goal: open the foreman's safe",
+        "the safe is open: the stairwell key", "goal: start the ventilator", "the ventilator runs",
+        "goal: leave by the west tunnel", "out of the boiler house"},
+       "Load5", "caught in the boiler house"},
+      {"Level1", 60, 60,
+       {"goal: five diary pages", "wave 1: the tall one watches", "wave 2: the matron walks the dormitory",
+        "wave 3: the headless one wakes", "all five pages: the gate is unlocked", "through the courtyard gate"},
+       "Load6", "caught in the orphanage"},
+      {"Level2", 70, 60,
+       {"goal: read the altar note", "the altar note is read", "goal: three fuses and the charge",
+        "the candles die", "fuse 1: the bones come down", "fuse 3: the keeper leaves its niche",
+        "three fuses: the power is back", "the charge is dead", "the crypt gate is open", "out of the crypt"},
+       "LoadWin", "caught in the crypt"},
+  };
+  return all;
+}
+
+constexpr int kFps = 30;  // a coarser step keeps each run within a few seconds of wall time
+
+struct LevelWalk : ::testing::TestWithParam<Level> {};
+
+TEST_P(LevelWalk, TheWalkthroughIsToldItsGoalSolvesItAndLeavesForTheNextScene) {
+  const Level& level = GetParam();
+  const Run run = play(level.scene, std::string("walk_") + level.scene, level.walkSeconds, kFps);
+  ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
+  EXPECT_EQ(run.complaints(), std::vector<std::string>{});
+
+  double last = -1;
+  for (const char* step : level.steps) {
+    const auto at = run.logAt(step);
+    ASSERT_TRUE(at.has_value()) << "never happened: " << step;
+    EXPECT_GE(*at, last) << step << " came too early";
+    last = *at;
+  }
+  const auto next = run.sceneAt(level.nextScene);
+  ASSERT_TRUE(next.has_value()) << level.nextScene << " never loaded";
+  EXPECT_GT(*next, last) << "the next scene loads only after the exit";
+  EXPECT_FALSE(run.sceneAt("win").has_value()) << "the walkthrough is never caught";
+}
+
+TEST_P(LevelWalk, TheDeathScriptIsCaughtAndNeverReachesTheExit) {
+  const Level& level = GetParam();
+  const Run run = play(level.scene, std::string("die_") + level.scene, level.dieSeconds, kFps);
+  ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
+  const auto caught = run.logAt(level.deathLine);
+  ASSERT_TRUE(caught.has_value()) << run.game.output;
+  const auto deathScreen = run.sceneAt("win");
+  ASSERT_TRUE(deathScreen.has_value()) << "the death screen never came";
+  EXPECT_GT(*deathScreen, *caught);
+  EXPECT_FALSE(run.sceneAt(level.nextScene).has_value());
+}
+
+TEST_P(LevelWalk, StandingStillTheExitStaysShut) {
+  const Level& level = GetParam();
+  const Run run = play(level.scene, "", 15, kFps);
+  ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
+  EXPECT_TRUE(run.logAt(level.steps.front()).has_value()) << "the goal is told at the start";
+  EXPECT_FALSE(run.logAt(level.steps.back()).has_value());
+  EXPECT_FALSE(run.sceneAt(level.nextScene).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(ChapterOneEnd, LevelWalk, ::testing::ValuesIn(levels()),
+                         [](const ::testing::TestParamInfo<Level>& info) {
+                           std::string name = info.param.scene;
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
+
+TEST(ChapterOneEnding, TheDawnPlaysByItselfOpensChapterTwoAndLeadsToItsSelection) {
+  const Run run = play("Win", "", 40, kFps);
+  ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
+  EXPECT_EQ(run.complaints(), std::vector<std::string>{});
+  const auto over = run.logAt("chapter one is over");
+  const auto ahead = run.logAt("chapter two ahead");
+  ASSERT_TRUE(over && ahead);
+  EXPECT_LT(*over, *ahead);
+  bool opened = false;
+  for (const std::string& p : run.game.texts("pref")) opened |= p == "NewGlavaII=1";
+  EXPECT_TRUE(opened) << "chapter II opens";
+  const auto next = run.sceneAt("selectlevel2");
+  ASSERT_TRUE(next.has_value());
+  EXPECT_GT(*next, *ahead);
+}
+
+}  // namespace
