@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct Run {
+struct LevelRun {
   testing_support::GameRun game;
 
   std::optional<double> logAt(const std::string& text) const {
@@ -42,10 +43,10 @@ std::string inputFile(const std::string& name) {
   return (std::filesystem::path(COGMARCH_CONTENT_DIR) / "input" / (name + ".jsonl")).string();
 }
 
-Run play(const std::string& scene, const std::string& script, double seconds, int fps) {
-  std::string args = "--scene " + scene + " --seconds " + std::to_string(seconds) + " --fps " + std::to_string(fps);
+LevelRun play(const std::string& scene, const std::string& script, double seconds) {
+  std::string args = "--scene " + scene + " --seconds " + std::to_string(seconds);
   if (!script.empty()) args += " --input \"" + inputFile(script) + "\"";
-  return Run{testing_support::runGame(args)};
+  return LevelRun{testing_support::runGame(args)};
 }
 
 struct Level {
@@ -57,33 +58,34 @@ struct Level {
   const char* deathLine;  // logged when the level's creature or blast catches the player
 };
 
+void PrintTo(const Level& level, std::ostream* os) { *os << level.scene; }
+
 const std::vector<Level>& levels() {
   static const std::vector<Level> all = {
-      {"Level0-a", 40, 38,
+      {"Level0-a", 36, 36,
        {"goal: find the shift log", "the shift log is read", "goal: open the foreman's safe",
         "the safe is open: the stairwell key", "goal: start the ventilator", "the ventilator runs",
         "goal: leave by the west tunnel", "out of the boiler house"},
        "Load5", "caught in the boiler house"},
-      {"Level1", 60, 60,
+      {"Level1", 48, 42,
        {"goal: five diary pages", "wave 1: the tall one watches", "wave 2: the matron walks the dormitory",
         "wave 3: the headless one wakes", "all five pages: the gate is unlocked", "through the courtyard gate"},
        "Load6", "caught in the orphanage"},
-      {"Level2", 70, 60,
-       {"goal: read the altar note", "the altar note is read", "goal: three fuses and the charge",
-        "the candles die", "fuse 1: the bones come down", "fuse 3: the keeper leaves its niche",
-        "three fuses: the power is back", "the charge is dead", "the crypt gate is open", "out of the crypt"},
+      {"Level2", 48, 34,
+       {"goal: read the altar note", "the candles die", "the altar note is read", "goal: three fuses and the charge",
+        "the priest's rosary is taken", "fuse 1: the bones come down", "three fuses: the power is back",
+        "fuse 3: the keeper leaves its niche", "Keeper left BlessedCircle", "the charge is dead", "the crypt gate is open",
+        "out of the crypt"},
        "LoadWin", "caught in the crypt"},
   };
   return all;
 }
 
-constexpr int kFps = 30;  // a coarser step keeps each run within a few seconds of wall time
-
 struct LevelWalk : ::testing::TestWithParam<Level> {};
 
 TEST_P(LevelWalk, TheWalkthroughIsToldItsGoalSolvesItAndLeavesForTheNextScene) {
   const Level& level = GetParam();
-  const Run run = play(level.scene, std::string("walk_") + level.scene, level.walkSeconds, kFps);
+  const LevelRun run = play(level.scene, std::string("walk_") + level.scene, level.walkSeconds);
   ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
   EXPECT_EQ(run.complaints(), std::vector<std::string>{});
 
@@ -102,7 +104,7 @@ TEST_P(LevelWalk, TheWalkthroughIsToldItsGoalSolvesItAndLeavesForTheNextScene) {
 
 TEST_P(LevelWalk, TheDeathScriptIsCaughtAndNeverReachesTheExit) {
   const Level& level = GetParam();
-  const Run run = play(level.scene, std::string("die_") + level.scene, level.dieSeconds, kFps);
+  const LevelRun run = play(level.scene, std::string("die_") + level.scene, level.dieSeconds);
   ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
   const auto caught = run.logAt(level.deathLine);
   ASSERT_TRUE(caught.has_value()) << run.game.output;
@@ -114,7 +116,7 @@ TEST_P(LevelWalk, TheDeathScriptIsCaughtAndNeverReachesTheExit) {
 
 TEST_P(LevelWalk, StandingStillTheExitStaysShut) {
   const Level& level = GetParam();
-  const Run run = play(level.scene, "", 15, kFps);
+  const LevelRun run = play(level.scene, "", 15);
   ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
   EXPECT_TRUE(run.logAt(level.steps.front()).has_value()) << "the goal is told at the start";
   EXPECT_FALSE(run.logAt(level.steps.back()).has_value());
@@ -129,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(ChapterOneEnd, LevelWalk, ::testing::ValuesIn(levels())
                          });
 
 TEST(ChapterOneEnding, TheDawnPlaysByItselfOpensChapterTwoAndLeadsToItsSelection) {
-  const Run run = play("Win", "", 40, kFps);
+  const LevelRun run = play("Win", "", 40);
   ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
   EXPECT_EQ(run.complaints(), std::vector<std::string>{});
   const auto over = run.logAt("chapter one is over");
