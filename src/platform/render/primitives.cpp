@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/physics/physics.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/assets.h"
@@ -26,42 +27,8 @@ const char* primitiveName(PrimitiveKind k) {
 
 namespace {
 
-struct Builder {
-  Mesh m;
-  int vertex(Vec3 p, Vec3 n, Vec2 uv) {
-    m.vertices.push_back(p);
-    m.normals.push_back(n);
-    m.uv.push_back(uv);
-    return static_cast<int>(m.vertices.size()) - 1;
-  }
-  // Adds the triangle facing along the vertices' normals (clockwise seen from outside).
-  void triangle(int a, int b, int c) {
-    Vec3 f = glm::cross(m.vertices[size_t(b)] - m.vertices[size_t(a)], m.vertices[size_t(c)] - m.vertices[size_t(a)]);
-    Vec3 n = m.normals[size_t(a)] + m.normals[size_t(b)] + m.normals[size_t(c)];
-    tris.insert(tris.end(), {a, b, c});
-    if (glm::dot(f, n) < 0) std::swap(tris[tris.size() - 1], tris[tris.size() - 2]);
-  }
-  void quad(int a, int b, int c, int d) {
-    triangle(a, b, c);
-    triangle(a, c, d);
-  }
-  std::shared_ptr<Mesh> finish() {
-    m.setTriangles(tris);
-    m.recalculateBounds();
-    // Tangents along +u, handedness +1: enough for the normal-mapped scrolling materials.
-    m.tangents.resize(m.vertices.size());
-    for (size_t i = 0; i < m.vertices.size(); ++i) {
-      Vec3 n = m.normals[i];
-      Vec3 t = glm::cross(std::abs(n.y) < 0.99f ? kUp : kForward, n);
-      m.tangents[i] = Vec4(normalizedOrZero(t), 1.0f);
-    }
-    return std::make_shared<Mesh>(std::move(m));
-  }
-  std::vector<int> tris;
-};
-
 std::shared_ptr<Mesh> cube() {
-  Builder b;
+  MeshBuilder b;
   const Vec3 axes[6] = {kRight, -kRight, kUp, -kUp, kForward, -kForward};
   for (Vec3 n : axes) {
     Vec3 u = std::abs(n.y) > 0.5f ? kRight : glm::cross(kUp, n);
@@ -84,7 +51,7 @@ struct Ring {
 };
 
 std::shared_ptr<Mesh> lathe(const std::vector<Ring>& rings, int segments) {
-  Builder b;
+  MeshBuilder b;
   std::vector<std::vector<int>> idx(rings.size());
   for (size_t r = 0; r < rings.size(); ++r)
     for (int s = 0; s <= segments; ++s) {
@@ -130,7 +97,7 @@ std::shared_ptr<Mesh> capsule() {
 }
 
 std::shared_ptr<Mesh> cylinder() {
-  Builder b;
+  MeshBuilder b;
   const int seg = 24;
   std::vector<int> lo, hi, capLo, capHi;
   for (int s = 0; s <= seg; ++s) {
@@ -153,7 +120,7 @@ std::shared_ptr<Mesh> cylinder() {
 }
 
 std::shared_ptr<Mesh> plane() {
-  Builder b;
+  MeshBuilder b;
   const int n = 10;
   std::vector<int> idx;
   for (int z = 0; z <= n; ++z)
@@ -166,7 +133,7 @@ std::shared_ptr<Mesh> plane() {
 }
 
 std::shared_ptr<Mesh> quad() {
-  Builder b;
+  MeshBuilder b;
   Vec3 n = -kForward;
   int a = b.vertex({-0.5f, -0.5f, 0}, n, {0, 0});
   int c = b.vertex({0.5f, -0.5f, 0}, n, {1, 0});

@@ -1,10 +1,12 @@
 #include "platform/render/render_assets.h"
 
+#include <filesystem>
 #include <string>
 
 #include "platform/core/engine.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_builders.h"
 #include "platform/render/primitives.h"
 #include "platform/render/shader.h"
 #include "platform/render/text.h"
@@ -322,10 +324,19 @@ std::shared_ptr<Asset> loadRenderTexture(Engine&, const std::string& name, const
   return t;
 }
 
-std::shared_ptr<Asset> loadMesh(Engine&, const std::string& name, const Json& desc, std::string& error) {
+std::shared_ptr<Asset> loadMesh(Engine& e, const std::string& name, const Json& desc, std::string& error) {
   if (!desc.is_object() || desc.empty()) {
     error = "no mesh named \"" + name + "\"";
     return nullptr;
+  }
+  if (desc.contains("builder")) {
+    // Errors name the file when the description is one, so a level author finds it.
+    std::string label = "mesh \"" + name + "\"";
+    std::error_code ec;
+    const std::string& dir = e.config().contentDir;
+    if (!dir.empty() && std::filesystem::exists(std::filesystem::path(dir) / "assets" / "mesh" / (name + ".json"), ec))
+      label = "assets/mesh/" + name + ".json";
+    return buildDescribedMesh(label, desc, error);
   }
   if (desc.contains("primitive")) {
     std::string p = desc["primitive"].get<std::string>();

@@ -23,7 +23,7 @@
 //   texture:  {"width": 1, "height": 1, "color": [r,g,b,a], "filter": "Point", "wrap": "Clamp"}
 //   cubemap:  {"size": 16, "color": [r,g,b,a]} or {"size": 16, "faces": [6 colours: +x -x +y -y +z -z]}
 //   rendertexture: {"width": 256, "height": 256, "depth": 24, "format": "RGB565"}
-//   mesh:     {"primitive": "Cube"} or {"vertices": [[x,y,z]...], "triangles": [...] or
+//   mesh:     {"primitive": "Cube"}, {"builder": "table", ...} (mesh_builders.h) or {"vertices": [[x,y,z]...], "triangles": [...] or
 //              "submeshes": [[...], [...]], "normals", "uv", "uv2", "colors", "tangents"}
 //   font:     {"size": 16, "lineHeight": 1.2, "advance": 0.6, "material": "name"}
 // Colours are 3 or 4 numbers. Texture references in materials find a "texture", then a
