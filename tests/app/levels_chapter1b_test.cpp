@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "support/run_game.h"
+#include "demo_run.h"
 
 namespace {
 
@@ -145,5 +147,76 @@ TEST(ChapterOneEnding, TheDawnPlaysByItselfOpensChapterTwoAndLeadsToItsSelection
   ASSERT_TRUE(next.has_value());
   EXPECT_GT(*next, *ahead);
 }
+
+// At the lowest quality step a level is shown as its text tour: the first tap finishes the
+// typing, the next one beams the player into the following place of the level.
+struct TextTourCase {
+  const char* scene;
+  const char* file;
+  const char* firstWords;   // of the first place's text
+  const char* secondWords;  // of the second place's text
+  const char* secondBox;    // the second place's mood box
+};
+
+void PrintTo(const TextTourCase& c, std::ostream* os) { *os << c.scene; }
+
+class TextTour : public ::testing::TestWithParam<TextTourCase> {};
+
+TEST_P(TextTour, TheLowestStepTypesThePlacesAndTapsStepThroughThem) {
+  namespace fs = std::filesystem;
+  const TextTourCase& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("cogmarch-tour-" + std::to_string(::getpid()) + "-" + c.file);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(COGMARCH_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
+  const fs::path scenePath = dir / "content" / "scenes" / c.file;
+  std::stringstream text;
+  text << std::ifstream(scenePath).rdbuf();
+  std::string scene = text.str();
+  const std::string highest = "\"currentQuality\": \"Highest\"";
+  ASSERT_NE(scene.find(highest), std::string::npos);
+  scene.replace(scene.find(highest), highest.size(), "\"currentQuality\": \"Lowest\"");
+  std::ofstream(scenePath) << scene;
+  std::ofstream(dir / "taps.jsonl") << "{\"t\": 1.0, \"action\": \"tap\", \"at\": [1000, 360]}\n"
+                                     << "{\"t\": 1.5, \"action\": \"tap\", \"at\": [1000, 360]}\n";
+
+  const testing_support::GameRun run = testing_support::runGame(
+      std::string("--scene ") + c.scene + " --content \"" + (dir / "content").string() + "\" --input \"" +
+      (dir / "taps.jsonl").string() + "\" --seconds 2.5 --out \"" + dir.string() + "\" --dump-at 0.8 --dump-at 1.3 --dump-at 2.4");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  auto dump = [&](int i) {
+    std::ifstream in(dir / ("dump-" + std::to_string(i) + ".json"));
+    return demo_test::Snapshot(in ? Json::parse(in) : Json::object());
+  };
+  const demo_test::Snapshot typing = dump(0), typed = dump(1), next = dump(2);
+  fs::remove_all(dir);
+
+  const std::string first = c.firstWords;
+  const std::string shown = typing.value("TextAdventure", "ScreenText", "text").get<std::string>();
+  EXPECT_EQ(shown.find(first), std::string::npos) << "still typing: " << shown;
+  EXPECT_NE(typed.value("TextAdventure", "ScreenText", "text").get<std::string>().find(first), std::string::npos);
+  const std::string second = next.value("TextAdventure", "ScreenText", "text").get<std::string>();
+  EXPECT_EQ(second.find(first), std::string::npos);
+  EXPECT_EQ(second.rfind(std::string("Cogmarch "), 0), 0u);
+  EXPECT_NE(std::string(c.secondWords).find(second.substr(second.rfind('\n') + 1)), std::string::npos)
+      << "typing the second place: " << second;
+  EXPECT_LT(demo_test::flatDistance(next.position("Player"), next.position(c.secondBox)), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChapterOneEnd, TextTour,
+    ::testing::Values(
+        TextTourCase{"Level0-a", "Level0-a.json",
+                     "A tiled locker room. A bed lies against the wall, the lockers stand open.",
+                     "A long corridor bends east.", "Moods/Corridor"},
+        TextTourCase{"Level1", "Level1.json", "The orphanage courtyard under rain. The gate has shut behind you.",
+                     "A high hall.", "Moods/Hall"},
+        TextTourCase{"Level2", "Level2.json", "A dark church. Two nuns stand in the aisle",
+                     "The side chapel.", "Moods/Chapel"}),
+    [](const ::testing::TestParamInfo<TextTourCase>& info) {
+      std::string name = info.param.scene;
+      name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+      return name;
+    });
 
 }  // namespace
