@@ -2,8 +2,9 @@
 // Applies the player's settings (settings_keys.h) to the rig it sits on, every frame, so a
 // change in the pause menu shows at once: the field of view of the rig's cameras (when the
 // key is stored; otherwise each camera keeps its own), the head bob, the brightness as the
-// gamma the window presents the picture with, and the master volume as the listener volume
-// while no fade has taken the sound down.
+// gamma the window presents the picture with, the master volume as the listener volume
+// while no fade has taken the sound down, and the effects and ambience volumes as the
+// volumes of those audio groups.
 
 #include <vector>
 
