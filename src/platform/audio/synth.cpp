@@ -50,6 +50,7 @@ struct Layer {
   double start = 0;
   std::optional<double> length;
   Envelope env;
+  bool envelopeGiven = false;  // the default's short attack may outlast a tiny layer
   Filter filter;
   Lfo vibrato, tremolo;
   Repeat repeat;
@@ -179,6 +180,7 @@ void readLayer(const nlohmann::json& j, const std::string& path, double clipLeng
   r.number("start", l.start, 0, clipLength);
   r.number("length", l.length, 0.0005, kMaxSeconds);
   if (r.has("envelope")) {
+    l.envelopeGiven = true;
     Reader e(r.get("envelope"), r.at("envelope"), error);
     e.number("attack", l.env.attack, 0, kMaxSeconds);
     e.number("decay", l.env.decay, 0, kMaxSeconds);
@@ -471,7 +473,7 @@ bool render(const nlohmann::json& j, int rate, std::vector<float>& out, std::str
     const std::string path = "layers[" + std::to_string(li) + "]";
     const uint64_t layerStream = mix64(d.seed * 0x100000001B3ull + li);
     const double len = l.length.value_or(std::max(0.0, total - l.start));
-    if (l.env.attack + l.env.decay > len + 1e-9 && l.length) {
+    if (l.envelopeGiven && l.env.attack + l.env.decay > len + 1e-9) {
       error = "\"" + path + ".envelope\" attack and decay (" + std::to_string(l.env.attack + l.env.decay) +
               " s) must fit in the layer's length";
       return false;

@@ -58,6 +58,7 @@ std::shared_ptr<Asset> AssetRegistry::find(const std::string& kind, const std::s
       nlohmann::json desc;
       if (readJsonFile(p, desc, err)) {
         if (auto a = load(kind, name, desc, err)) return a;
+        err = p.string() + ": " + err;  // the file to mend, with the field the loader named
       }
     } else if (hasKind(kind)) {
       // Some kinds build a default from the name alone (a solid colour, a generated tone).

@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio/audio.h"
 #include "platform/audio/clip.h"
 #include "platform/audio/synth.h"
+#include "platform/scene/assets.h"
 
 namespace platform {
 namespace {
@@ -28,7 +30,6 @@ std::shared_ptr<AudioClip> make(const json& desc, std::string* errorOut = nullpt
   return clip;
 }
 
-json layer(json l) { return l; }
 json one(json l, double length = 1.0) { return json{{"length", length}, {"layers", json::array({std::move(l)})}}; }
 json steady() { return json{{"attack", 0}, {"decay", 0}, {"sustain", 1}, {"release", 0}}; }
 
@@ -93,7 +94,7 @@ TEST(SynthDescription, MistakesAreRefusedNamingTheField) {
       {"an lfo shape", one({{"wave", "noise"}, {"tremolo", {{"rate", 1}, {"depth", 0.5}, {"shape", "saw"}}}}),
        "\"layers[0].tremolo.shape\""},
       {"a repeat without a period", one({{"wave", "noise"}, {"repeat", {{"count", 3}}}}), "\"layers[0].repeat.every\" is needed"},
-      {"a repeat too dense", one({{"wave", "noise"}, {"length", 0.001}, {"repeat", {{"every", 0.001}}}}, 60),
+      {"a repeat too dense", one({{"wave", "noise"}, {"length", 0.01}, {"repeat", {{"every", 0.001}}}}, 60),
        "\"layers[0].repeat\" sounds the layer more than 10000 times"},
       {"too much work", {{"length", 60}, {"layers", costly}}, "makes the sound too costly"},
       {"an envelope longer than its layer",
@@ -112,13 +113,30 @@ TEST(SynthDescription, MistakesAreRefusedNamingTheField) {
   }
 }
 
+TEST(SynthDescription, AFaultyFileIsNamedWithItsField) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "cogmarch-synth-test";
+  fs::create_directories(dir / "assets" / "sound");
+  std::ofstream(dir / "assets" / "sound" / "drone.json")
+      << R"({"length": 4, "layers": [{"wave": "sine", "pitch": 55}, {"wave": "saw", "pitch": 0}]})";
+  EngineConfig cfg;
+  cfg.contentDir = dir.string();
+  Engine engine(cfg);
+  installAudio(engine);
+  std::string error;
+  EXPECT_FALSE(engine.assets().find(AudioClip::kAssetKind, "drone", &error));
+  EXPECT_NE(error.find((dir / "assets" / "sound" / "drone.json").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("\"layers[1].pitch\" must be a number from 1 to 20000"), std::string::npos) << error;
+  fs::remove_all(dir);
+}
+
 TEST(SynthDescription, TonesNoisesAndSilencesStillWork) {
   auto t = make({{"tone", 220}, {"length", 0.5}});
   ASSERT_TRUE(t);
   EXPECT_NEAR(pitchOf(t->data(), 0, 0.5), 220, 3);
-  auto n = make({{"noise", true}, {"length", 0.25}, {"seed", 2}});
+  auto n = make({{"noise", true}, {"length", 0.5}, {"seed", 2}});
   ASSERT_TRUE(n);
-  EXPECT_EQ(n->samples(), kRate / 4);
+  EXPECT_EQ(n->samples(), kRate / 2);
   auto s = make({{"length", 2}});
   ASSERT_TRUE(s);
   EXPECT_FALSE(s->hasData());
@@ -141,9 +159,10 @@ TEST(Synth, TheSameDescriptionGivesTheSameSamplesAndTheSeedChangesThem) {
   EXPECT_NE(a->data(), c->data());
 }
 
-TEST(Synth, ALoopedSoundJoinsItsBeginningWithoutAStep) {
-  // 100.5 Hz does not fit a whole number of cycles into a second: cut plainly, the clip
-  // jumps at its end; made as a loop, the last frame leads into the first like any other.
+TEST(Synth, ALoopedSoundJoinsItsBeginningWithoutAStepOrADip) {
+  // 100.5 Hz does not fit a whole number of cycles into a second. Made plainly, the clip
+  // fades out at its end so that it does not click, which looped is a dip at every pass;
+  // made as a loop, the last frame leads into the first like any other, at full loudness.
   json d = one({{"wave", "sine"}, {"pitch", 100.5}, {"amplitude", 0.5}, {"envelope", steady()}});
   auto plain = make(d);
   d["loop"] = true;
@@ -153,9 +172,18 @@ TEST(Synth, ALoopedSoundJoinsItsBeginningWithoutAStep) {
   const auto& l = looped->data();
   ASSERT_EQ(p.size(), static_cast<size_t>(kRate));
   ASSERT_EQ(l.size(), p.size());
-  const float ordinary = largestStep(l);
-  EXPECT_GT(std::abs(p.back() - p.front()), 5 * ordinary) << "the plain cut clicks";
-  EXPECT_LE(std::abs(l.back() - l.front()), ordinary * 1.01f);
+  auto rms = [](const std::vector<float>& x, size_t from, size_t n) {
+    double e = 0;
+    for (size_t i = from; i < from + n; ++i) e += double(x[i]) * x[i];
+    return std::sqrt(e / static_cast<double>(n));
+  };
+  const size_t ms2 = kRate / 500, cycle = kRate / 100;
+  const double middle = rms(l, kRate / 2, 4 * cycle);
+  EXPECT_LT(rms(p, p.size() - ms2, ms2), 0.5 * rms(p, kRate / 2, 4 * cycle)) << "the plain one fades";
+  EXPECT_GT(rms(l, l.size() - 2 * cycle, 2 * cycle), 0.9 * middle);
+  EXPECT_GT(rms(l, 0, 2 * cycle), 0.9 * middle);
+  EXPECT_LE(std::abs(l.back() - l.front()), largestStep(l) * 1.01f);
+  EXPECT_GT(largestStep(l), 0.01f);
 }
 
 TEST(Synth, TheShippedAmbiencesLoopWithoutASeam) {
