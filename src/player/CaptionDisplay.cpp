@@ -41,7 +41,8 @@ void CaptionDisplay::everyFrame() {
       platform::AudioSource* s = r.get();
       if (!s || !s->isActiveAndEnabled() || s->object().isTemplate() || !s->isSounding()) continue;
       if (s->captionEN().empty() && s->captionRU().empty()) continue;
-      if (audio->gainOf(*s) < minGain) continue;
+      // A player who turned the sound down reads the captions all the more.
+      if (audio->loudnessAt(*s) < minGain) continue;
       const std::string text = captionOf(*s);
       auto it = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& c) { return c.source.get() == s; });
       if (it == shown_.end()) {

@@ -23,7 +23,8 @@ public:
 
   float holdSeconds = 1.5f;   // a caption stays this long after its sound was last heard
   int maxLines = 3;           // captions shown at once
-  float minGain = 0.01f;      // quieter than this is not heard, so not captioned
+  float minGain = 0.01f;      // quieter than this where the listener is (before the player's
+                              // volume settings) is not heard, so not captioned
 
   void everyFrame() override;
   void onGuiPass() override;

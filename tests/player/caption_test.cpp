@@ -1,6 +1,7 @@
 // Captions: a sound that carries one shows it at the bottom of the screen while it is heard
-// and a moment after, in the chosen language, only while the setting is on; a quiet or
-// far-away sound shows nothing; and the caption box fits every screen shape.
+// and a moment after, in the chosen language, only while the setting is on; a far-away or
+// muted sound shows nothing, a sound the player turned down still does; and the caption box
+// fits every screen shape.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,13 @@ TEST_F(CaptionTest, OnlyHeardSoundsWithACaptionShowNewestLast) {
   ghoul->play();
   frames(2);
   EXPECT_EQ(captions->shownTexts(), (Texts{"[A door slams]", "[Ghoul snarls]"}));
+  // The player's own volumes do not hide them: turned down, the captions matter more.
+  Audio::setListenerVolume(0);
+  Audio::setGroupVolume(AudioGroup::Effects, 0);
+  frames(1);
+  EXPECT_EQ(captions->shownTexts(), (Texts{"[A door slams]", "[Ghoul snarls]"}));
+  Audio::setListenerVolume(1);
+  Audio::setGroupVolume(AudioGroup::Effects, 1);
   captions->maxLines = 1;
   EXPECT_EQ(captions->shownTexts(), Texts{"[Ghoul snarls]"});
 }

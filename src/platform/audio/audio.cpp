@@ -137,13 +137,17 @@ AudioListener* Audio::listener() const {
   return nullptr;
 }
 
-float Audio::gainOf(const AudioSource& s, float volumeScale) const {
+float Audio::loudnessAt(const AudioSource& s) const {
   AudioListener* l = listener();
   if (!l || s.mute()) return 0;
   float d = glm::length(s.object().position() - l->object().position());
   float distance = rolloffGain(s.rolloffMode(), s.minDistance(), s.maxDistance(), d);
   float spatial = 1 + (distance - 1) * s.spatialBlend();
-  return s.volume() * volumeScale * spatial * gListenerVolume * groupVolume(s.group());
+  return s.volume() * spatial;
+}
+
+float Audio::gainOf(const AudioSource& s, float volumeScale) const {
+  return loudnessAt(s) * volumeScale * gListenerVolume * groupVolume(s.group());
 }
 
 std::vector<AudioVoice> Audio::mix() const {

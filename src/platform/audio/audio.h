@@ -189,6 +189,9 @@ public:
   std::vector<AudioVoice> mix() const;
   // What a voice of `s` at `volumeScale` is heard at now (see AudioVoice::gain).
   float gainOf(const AudioSource& s, float volumeScale = 1) const;
+  // How loud `s` is where the listener stands, before the listener and group volumes: what
+  // the world makes of it, whatever the player turned down (captions go by this).
+  float loudnessAt(const AudioSource& s) const;
   AudioListener* listener() const;
   AudioBackend& backend() { return *backend_; }
   const std::vector<Ref<AudioSource>>& sources() const { return sources_; }
