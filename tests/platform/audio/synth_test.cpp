@@ -10,6 +10,9 @@
 #include <complex>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
 
 #include "platform/audio/audio.h"
 #include "platform/audio/clip.h"
@@ -294,6 +297,56 @@ TEST(ShippedSounds, EveryDescriptionParsesAndIsNotSilent) {
         "heartbeat", "robot_servo", "step_concrete_1", "step_concrete_2", "step_gravel_1", "step_gravel_2", "step_metal_1",
         "step_metal_2", "step_wood_1", "step_wood_2", "flashlight_click", "pistol_reload", "bullet_impact"})
     EXPECT_TRUE(names.count(n)) << n;
+}
+
+// Every sound a scene or template names (in a field for a sound, an effect or a clip that
+// is not an animation clip) is one of its own or a shipped one, and makes sound: a name that
+// leads to silence, or to nothing, is a scare nobody hears.
+TEST(ShippedSounds, EverySoundTheScenesNameMakesSound) {
+  namespace fs = std::filesystem;
+  const fs::path content(COGMARCH_CONTENT_DIR);
+  auto exists = [&](const char* kind, const std::string& name) { return fs::exists(content / "assets" / kind / (name + ".json")); };
+  const std::regex soundField("sfx|sound|clip", std::regex::icase);
+  int named = 0;
+  for (const char* folder : {"scenes", "templates"}) {
+    for (const auto& entry : fs::directory_iterator(content / folder)) {
+      const json file = json::parse(std::ifstream(entry.path()));
+      const json assets = file.value("assets", json::object());
+      const json sounds = assets.value("sound", json::object()), clips = assets.value("clip", json::object());
+      std::function<void(const json&)> walk = [&](const json& j) {
+        if (j.is_array())
+          for (const json& x : j) walk(x);
+        if (!j.is_object() || j.value("type", "") == "Animation") return;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+          if (it.key() != "assets" && std::regex_search(it.key(), soundField)) {
+            for (const json& v : it->is_array() ? *it : json::array({*it})) {
+              if (!v.is_string()) continue;
+              const std::string name = v.get<std::string>();
+              if (clips.contains(name) || exists("clip", name)) continue;
+              SCOPED_TRACE(entry.path().filename().string() + ": \"" + it.key() + "\": \"" + name + "\"");
+              ++named;
+              json desc;
+              if (sounds.contains(name)) desc = sounds[name];
+              else if (exists("sound", name)) desc = json::parse(std::ifstream(content / "assets" / "sound" / (name + ".json")));
+              else {
+                ADD_FAILURE() << "names no sound";
+                continue;
+              }
+              std::string error;
+              auto clip = AudioClip::fromJson(name, desc, "", error);
+              ASSERT_TRUE(clip) << error;
+              EXPECT_TRUE(clip->hasData() && std::any_of(clip->data().begin(), clip->data().end(),
+                                                         [](float x) { return std::abs(x) > 0.01f; }))
+                  << "is silence";
+            }
+          }
+          walk(*it);
+        }
+      };
+      walk(file.value("objects", json::array()));
+    }
+  }
+  EXPECT_GT(named, 50);
 }
 
 // Two steps on one surface differ, and each surface has its own colour: gravel crunches
