@@ -83,6 +83,8 @@ public:
   void setSpatialBlend(float b);  // clamped to [0, 1]
   bool mute() const { return mute_; }
   void setMute(bool on) { mute_ = on; }
+  // Scene fields: "group" ("Effects", the default; "Ambience"; "Interface"), "captionEN"
+  // and "captionRU".
   AudioGroup group() const { return group_; }
   void setGroup(AudioGroup g) { group_ = g; }
   // What the source's sound is, written out for players who cannot hear it, in English and
