@@ -37,6 +37,10 @@ void PlayerSettings::everyFrame() {
     platform::Audio::setListenerVolume(master);
     appliedVolume_ = master;
   }
+  // The groups answer to the player alone; fades work on the listener volume above.
+  platform::Audio::setGroupVolume(platform::AudioGroup::Effects, float(settings::read(prefs, settings::kEffectsVolume)) / 100.0f);
+  platform::Audio::setGroupVolume(platform::AudioGroup::Ambience,
+                                  float(settings::read(prefs, settings::kAmbienceVolume)) / 100.0f);
 }
 
 COGMARCH_REGISTER(game::PlayerSettings)

@@ -1,9 +1,10 @@
 #pragma once
 // Applies the player's settings (settings_keys.h) to the rig it sits on, every frame, so a
 // change in the pause menu shows at once: the field of view of the rig's cameras (when the
-// key is stored; otherwise each camera keeps its own), the head bob and the master volume as
-// the listener volume while no fade has taken the sound down. The brightness is not the
-// rig's: it is the gamma the renderer asks for in every scene (brightnessGamma).
+// key is stored; otherwise each camera keeps its own), the head bob, the master volume as the
+// listener volume while no fade has taken the sound down, and the effects and ambience
+// volumes as the volumes of those audio groups. The brightness is not the rig's: it is the
+// gamma the renderer asks for in every scene (brightnessGamma).
 
 #include <vector>
 

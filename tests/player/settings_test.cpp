@@ -26,7 +26,10 @@ struct SettingsTest : PlayerWorld {
     s->maximumY = 90;
     return s;
   }();
-  void TearDown() override { Audio::setListenerVolume(1); }
+  void TearDown() override {
+    Audio::setListenerVolume(1);
+    for (AudioGroup g : {AudioGroup::Effects, AudioGroup::Ambience, AudioGroup::Interface}) Audio::setGroupVolume(g, 1);
+  }
 };
 
 TEST_F(SettingsTest, LookSpeedSetsTheTurnPerPixelAndInversionItsSign) {
@@ -79,6 +82,27 @@ TEST_F(SettingsTest, FieldOfViewAndVolumeReachTheRig) {
   frames(1);
   EXPECT_FLOAT_EQ(camera->fieldOfView, 90);
   EXPECT_FLOAT_EQ(Audio::listenerVolume(), 0.4f);
+}
+
+TEST_F(SettingsTest, EffectsAndAmbienceVolumesReachTheirGroupsAtOnce) {
+  object("Rig")->addComponent<game::PlayerSettings>();
+  frames(1);
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Effects), 1) << "absent: full";
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Ambience), 1);
+  engine.prefs().setInt(settings::kEffectsVolume.key, 30);
+  engine.prefs().setInt(settings::kAmbienceVolume.key, 70);
+  engine.prefs().setInt(settings::kMasterVolume.key, 50);
+  frames(1);
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Effects), 0.3f);
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Ambience), 0.7f);
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Interface), 1) << "menus follow the master volume only";
+  EXPECT_FLOAT_EQ(Audio::listenerVolume(), 0.5f);
+  // A fade that took the listener down leaves the groups as the player set them.
+  Audio::setListenerVolume(0.1f);
+  engine.prefs().setInt(settings::kAmbienceVolume.key, 0);
+  frames(1);
+  EXPECT_FLOAT_EQ(Audio::listenerVolume(), 0.1f);
+  EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Ambience), 0);
 }
 
 TEST_F(SettingsTest, BrightnessIsTheGammaEveryCameraRenderRecords) {

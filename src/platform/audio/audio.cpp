@@ -12,7 +12,12 @@ namespace platform {
 namespace {
 // Program-wide, like the rest of the listener's settings: it survives scene loads.
 float gListenerVolume = 1;
+float gGroupVolume[3] = {1, 1, 1};
 }  // namespace
+
+std::vector<std::pair<const char*, AudioGroup>> enumValues(AudioGroup*) {
+  return {{"Effects", AudioGroup::Effects}, {"Ambience", AudioGroup::Ambience}, {"Interface", AudioGroup::Interface}};
+}
 
 // ---- the source ----
 
@@ -27,6 +32,9 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
   t.field("maxDistance", &AudioSource::maxDistance_);
   t.field("spatialBlend", &AudioSource::spatialBlend_);
   t.field("mute", &AudioSource::mute_);
+  t.field("group", &AudioSource::group_);
+  t.field("captionEN", &AudioSource::captionEN_);
+  t.field("captionRU", &AudioSource::captionRU_);
   t.state("playback", &AudioSource::playback_);
 }
 
@@ -117,6 +125,8 @@ Audio::Audio(Engine& e, std::unique_ptr<AudioBackend> backend) : engine_(e), bac
 
 void Audio::setListenerVolume(float v) { gListenerVolume = std::clamp(v, 0.0f, 1.0f); }
 float Audio::listenerVolume() { return gListenerVolume; }
+void Audio::setGroupVolume(AudioGroup g, float v) { gGroupVolume[static_cast<int>(g)] = std::clamp(v, 0.0f, 1.0f); }
+float Audio::groupVolume(AudioGroup g) { return gGroupVolume[static_cast<int>(g)]; }
 
 void Audio::add(AudioSource& s) { sources_.push_back(Ref<AudioSource>(&s)); }
 void Audio::add(AudioListener& l) { listeners_.push_back(Ref<AudioListener>(&l)); }
@@ -127,13 +137,17 @@ AudioListener* Audio::listener() const {
   return nullptr;
 }
 
-float Audio::gainOf(const AudioSource& s, float volumeScale) const {
+float Audio::loudnessAt(const AudioSource& s) const {
   AudioListener* l = listener();
   if (!l || s.mute()) return 0;
   float d = glm::length(s.object().position() - l->object().position());
   float distance = rolloffGain(s.rolloffMode(), s.minDistance(), s.maxDistance(), d);
   float spatial = 1 + (distance - 1) * s.spatialBlend();
-  return s.volume() * volumeScale * spatial * gListenerVolume;
+  return s.volume() * spatial;
+}
+
+float Audio::gainOf(const AudioSource& s, float volumeScale) const {
+  return loudnessAt(s) * volumeScale * gListenerVolume * groupVolume(s.group());
 }
 
 std::vector<AudioVoice> Audio::mix() const {
@@ -151,10 +165,10 @@ std::vector<AudioVoice> Audio::mix() const {
     const AudioPlayback& p = s->playback();
     if (p.isPlaying())
       out.push_back(AudioVoice{p.voiceId(), Ref<AudioSource>(s), p.clip(), p.time(), s->pitch(), gainOf(*s), pan,
-                               s->loop(), false});
+                               s->loop(), false, s->group()});
     for (auto& o : p.oneShots())
       out.push_back(AudioVoice{o.id, Ref<AudioSource>(s), o.clip, o.time, std::abs(s->pitch()),
-                               gainOf(*s, o.volumeScale), pan, false, true});
+                               gainOf(*s, o.volumeScale), pan, false, true, s->group()});
   }
   return out;
 }
@@ -175,6 +189,7 @@ void Audio::frameEnd() { backend_->present(mix()); }
 
 void installAudio(Engine& e, bool realDevice) {
   Audio::setListenerVolume(1);
+  for (AudioGroup g : {AudioGroup::Effects, AudioGroup::Ambience, AudioGroup::Interface}) Audio::setGroupVolume(g, 1);
   if (!e.module<Audio>()) {
     std::unique_ptr<AudioBackend> backend;
     if (realDevice) {

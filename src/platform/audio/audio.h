@@ -16,6 +16,12 @@
 
 namespace platform {
 
+// Which of the player's volume settings a source answers to, on top of the master volume
+// (the listener volume): the world's sounds are effects, a room's bed of sound is ambience,
+// and the menus' own sounds follow the master volume only.
+enum class AudioGroup { Effects, Ambience, Interface };
+std::vector<std::pair<const char*, AudioGroup>> enumValues(AudioGroup*);
+
 // Plays one clip at a time, plus one-shots on top of it.
 //
 // isPlaying() reports the source's own clip only: one-shots (playOneShot, and the
@@ -77,6 +83,18 @@ public:
   void setSpatialBlend(float b);  // clamped to [0, 1]
   bool mute() const { return mute_; }
   void setMute(bool on) { mute_ = on; }
+  // Scene fields: "group" ("Effects", the default; "Ambience"; "Interface"), "captionEN"
+  // and "captionRU".
+  AudioGroup group() const { return group_; }
+  void setGroup(AudioGroup g) { group_ = g; }
+  // What the source's sound is, written out for players who cannot hear it, in English and
+  // in Russian; empty: no caption.
+  const std::string& captionEN() const { return captionEN_; }
+  const std::string& captionRU() const { return captionRU_; }
+  void setCaption(std::string en, std::string ru) {
+    captionEN_ = std::move(en);
+    captionRU_ = std::move(ru);
+  }
 
   const AudioPlayback& playback() const { return playback_; }
   AudioPlayback& playback() { return playback_; }
@@ -93,6 +111,8 @@ private:
   float maxDistance_ = 500;
   float spatialBlend_ = 1;
   bool mute_ = false;
+  AudioGroup group_ = AudioGroup::Effects;
+  std::string captionEN_, captionRU_;
   AudioPlayback playback_;
   bool removeWhenDone_ = false;
   bool registered_ = false;
@@ -117,10 +137,11 @@ struct AudioVoice {
   std::shared_ptr<AudioClip> clip;
   float time = 0;    // seconds into the clip
   float pitch = 1;
-  float gain = 0;    // volume × one-shot scale × distance gain (by spatial blend) × listener volume
+  float gain = 0;    // volume × one-shot scale × distance gain (by spatial blend) × listener volume × group volume
   float pan = 0;     // -1 left .. 1 right, from the listener's point of view
   bool loop = false;
   bool oneShot = false;
+  AudioGroup group = AudioGroup::Effects;
 };
 
 class AudioBackend {
@@ -161,11 +182,18 @@ public:
   // The global listener volume, 0..1, for the whole program (it outlives scenes).
   static void setListenerVolume(float v);
   static float listenerVolume();
+  // The volume of one group, 0..1, for the whole program like the listener volume; every
+  // source of the group is heard at listener volume × group volume.
+  static void setGroupVolume(AudioGroup g, float v);
+  static float groupVolume(AudioGroup g);
 
   // Every sounding voice of active, enabled sources, with its gain now.
   std::vector<AudioVoice> mix() const;
   // What a voice of `s` at `volumeScale` is heard at now (see AudioVoice::gain).
   float gainOf(const AudioSource& s, float volumeScale = 1) const;
+  // How loud `s` is where the listener stands, before the listener and group volumes: what
+  // the world makes of it, whatever the player turned down (captions go by this).
+  float loudnessAt(const AudioSource& s) const;
   AudioListener* listener() const;
   AudioBackend& backend() { return *backend_; }
   const std::vector<Ref<AudioSource>>& sources() const { return sources_; }
@@ -180,8 +208,8 @@ private:
   std::vector<Ref<AudioListener>> listeners_;
 };
 
-// Registers the "sound" asset kind and adds the Audio module. The listener volume goes
-// back to 1. With `realDevice` the SDL2 back end is opened; if that fails the null back
+// Registers the "sound" asset kind and adds the Audio module. The listener volume and the
+// group volumes go back to 1. With `realDevice` the SDL2 back end is opened; if that fails the null back
 // end is used and a warning is logged. A sound asset is content/assets/sound/<name>.json,
 // or content/assets/sounds/<name>.json or <name>.wav (see AudioClip::fromJson).
 void installAudio(Engine& e, bool realDevice = false);

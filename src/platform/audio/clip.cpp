@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/audio/synth.h"
 #include "platform/core/random.h"
 
 #include "platform/scene/content_path.h"
@@ -208,6 +209,12 @@ std::shared_ptr<AudioClip> AudioClip::fromJson(const std::string& name, const nl
       std::string why;
       if (!resolveContentPath(folder, folder, desc["wav"].get<std::string>(), p, why)) return fail("\"wav\": " + why);
       return loadWav(name, p.string(), error);
+    }
+    if (synth::isLayered(desc)) {
+      std::vector<float> samples;
+      std::string why;
+      if (!synth::render(desc, freq, samples, why)) return fail(why);
+      return fromSamples(name, 1, freq, std::move(samples));
     }
     if (!desc.contains("length") || !desc["length"].is_number() || !(desc["length"].get<double>() >= 0) ||
         desc["length"].get<double>() > kMaxGeneratedSeconds)

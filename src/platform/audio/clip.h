@@ -61,6 +61,7 @@ public:
   //   { "tone": 440, "length": 1.5, "amplitude": 0.3, "frequency": 22050 }
   //   { "noise": true, "length": 0.2, "seed": 7 }
   //   { "silence": true, "length": 2.0 }          (also just { "length": 2.0 })
+  //   { "length": 4, "layers": [...], ... }        (the synthesiser: synth.h)
   // A length is at most kMaxGeneratedSeconds (the generators above clamp to it), a
   // frequency at most kMaxFrequency.
   static std::shared_ptr<AudioClip> fromJson(const std::string& name, const nlohmann::json& desc,
