@@ -78,7 +78,9 @@ TEST_F(ScareTest, EachScareSwitchesItsObjectsForThePlayerOnlyAndThenGoesOrStays)
     const double fired = engine.time().time;
     EXPECT_EQ(noted(), s.whenFired);
     // A switch removed in the frame it fired is gone with its component: ask only a live one.
-    if (trig) EXPECT_TRUE(scare->hasFired());
+    if (trig) {
+      EXPECT_TRUE(scare->hasFired());
+    }
     if (s.removedAfter == 0) {
       EXPECT_FALSE(trig) << "gone at the end of the frame it fired in";
     } else if (s.removedAfter > 0) {

@@ -85,7 +85,10 @@ public:
   bool ok() const { return error_.empty(); }
   std::string at(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
   void fail(const std::string& key, const std::string& why) {
-    if (error_.empty()) error_ = "\"" + (key.empty() ? (path_.empty() ? std::string("description") : path_) : at(key)) + "\" " + why;
+    if (!error_.empty()) return;
+    const std::string what = key.empty() ? (path_.empty() ? std::string("description") : path_) : at(key);
+    error_.reserve(what.size() + why.size() + 3);
+    error_.append(1, '"').append(what).append("\" ").append(why);
   }
   bool has(const char* key) {
     known_.insert(key);
