@@ -35,7 +35,7 @@ const Step kFlow[] = {
     {"Level0-a", "Load5"},
     {"Level1", "Load6"},
     {"Level2", "LoadWin"},
-    {"LoadWin", "selectlevel2", 12, "Win"},
+    {"LoadWin", "selectlevel2", 36, "Win"},
     {"selectlevel2", "Level3"},
     {"Level3", "end"},
     {"end", "robot_level", 6},

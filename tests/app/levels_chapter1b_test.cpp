@@ -192,9 +192,15 @@ TEST_P(TextTour, TheLowestStepTypesThePlacesAndTapsStepThroughThem) {
   fs::remove_all(dir);
 
   const std::string first = c.firstWords;
-  const std::string shown = typing.value("TextAdventure", "ScreenText", "text").get<std::string>();
+  // The page wraps its lines at spaces to fit the screen: read it as one line.
+  auto unwrapped = [](std::string t) {
+    std::replace(t.begin(), t.end(), '\n', ' ');
+    return t;
+  };
+  const std::string shown = unwrapped(typing.value("TextAdventure", "ScreenText", "text").get<std::string>());
   EXPECT_EQ(shown.find(first), std::string::npos) << "still typing: " << shown;
-  EXPECT_NE(typed.value("TextAdventure", "ScreenText", "text").get<std::string>().find(first), std::string::npos);
+  const std::string whole = unwrapped(typed.value("TextAdventure", "ScreenText", "text").get<std::string>());
+  EXPECT_NE(whole.find(first), std::string::npos) << whole;
   const std::string second = next.value("TextAdventure", "ScreenText", "text").get<std::string>();
   EXPECT_EQ(second.find(first), std::string::npos);
   EXPECT_EQ(second.rfind(std::string("Cogmarch "), 0), 0u);

@@ -128,7 +128,7 @@ TEST(SynthDescription, AFaultyFileIsNamedWithItsField) {
   installAudio(engine);
   std::string error;
   EXPECT_FALSE(engine.assets().find(AudioClip::kAssetKind, "drone", &error));
-  EXPECT_NE(error.find((dir / "assets" / "sound" / "drone.json").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("assets/sound/drone.json: "), std::string::npos) << error;
   EXPECT_NE(error.find("\"layers[1].pitch\" must be a number from 1 to 20000"), std::string::npos) << error;
   fs::remove_all(dir);
 }

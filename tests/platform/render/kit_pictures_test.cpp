@@ -12,7 +12,6 @@
 #include "platform/scene/scene_store.h"
 #include "platform/window/window.h"
 
-#define COGMARCH_REFERENCE_DIR COGMARCH_CONTENT_DIR "/../tests/platform/render/reference"
 #include "platform/window/reference_pictures.h"
 
 namespace platform {

@@ -37,9 +37,9 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#ifndef COGMARCH_REFERENCE_DIR
+// One folder for every test program: the helpers below are inline, so a folder chosen per
+// source file would silently be the same one for all files of a program.
 #define COGMARCH_REFERENCE_DIR COGMARCH_CONTENT_DIR "/../tests/platform/window/reference"
-#endif
 
 namespace reference_pictures {
 
