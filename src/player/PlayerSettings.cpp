@@ -10,7 +10,6 @@ namespace game {
 
 void PlayerSettings::reflect(platform::TypeBuilder<PlayerSettings>& t) {
   t.state("bobAmplitudes", &PlayerSettings::bobAmplitudes_);
-  t.state("appliedVolume", &PlayerSettings::appliedVolume_);
 }
 
 void PlayerSettings::start() {
@@ -30,17 +29,6 @@ void PlayerSettings::everyFrame() {
   auto heads = object().getComponentsInChildren<platform::FirstPersonCamera>();
   for (size_t i = 0; i < heads.size() && i < bobAmplitudes_.size(); ++i)
     heads[i]->bobAmplitude = bob ? bobAmplitudes_[i] : 0.0f;
-  // A level exit or a death fades the listener to silence; the setting only scales full sound.
-  const float master = float(settings::read(prefs, settings::kMasterVolume)) / 100.0f;
-  const float now = platform::Audio::listenerVolume();
-  if (now == 1.0f || now == appliedVolume_) {
-    platform::Audio::setListenerVolume(master);
-    appliedVolume_ = master;
-  }
-  // The groups answer to the player alone; fades work on the listener volume above.
-  platform::Audio::setGroupVolume(platform::AudioGroup::Effects, float(settings::read(prefs, settings::kEffectsVolume)) / 100.0f);
-  platform::Audio::setGroupVolume(platform::AudioGroup::Ambience,
-                                  float(settings::read(prefs, settings::kAmbienceVolume)) / 100.0f);
 }
 
 COGMARCH_REGISTER(game::PlayerSettings)
@@ -51,5 +39,25 @@ float brightnessGamma(platform::Engine& engine) {
 }
 [[maybe_unused]] static const bool brightnessBound =
     (platform::Renderer::setPresentGammaSource(&brightnessGamma), true);
+
+namespace {
+float appliedMaster = -1;  // the listener volume last set here
+}
+
+void applyVolumeSettings(platform::Engine& engine) {
+  platform::Prefs& prefs = engine.prefs();
+  // A level exit or a death fades the listener to silence; the setting only scales full sound.
+  const float master = float(settings::read(prefs, settings::kMasterVolume)) / 100.0f;
+  const float now = platform::Audio::listenerVolume();
+  if (now == 1.0f || now == appliedMaster) {
+    platform::Audio::setListenerVolume(master);
+    appliedMaster = master;
+  }
+  // The groups answer to the player alone; fades work on the listener volume above.
+  platform::Audio::setGroupVolume(platform::AudioGroup::Effects, float(settings::read(prefs, settings::kEffectsVolume)) / 100.0f);
+  platform::Audio::setGroupVolume(platform::AudioGroup::Ambience,
+                                  float(settings::read(prefs, settings::kAmbienceVolume)) / 100.0f);
+}
+[[maybe_unused]] static const bool volumesBound = (platform::Audio::setVolumeSettings(&applyVolumeSettings), true);
 
 }  // namespace game

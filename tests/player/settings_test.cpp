@@ -84,8 +84,8 @@ TEST_F(SettingsTest, FieldOfViewAndVolumeReachTheRig) {
   EXPECT_FLOAT_EQ(Audio::listenerVolume(), 0.4f);
 }
 
-TEST_F(SettingsTest, EffectsAndAmbienceVolumesReachTheirGroupsAtOnce) {
-  object("Rig")->addComponent<game::PlayerSettings>();
+// No rig at all, as in a menu or a loading screen: the volumes hold there too.
+TEST_F(SettingsTest, VolumesReachTheListenerAndTheirGroupsAtOnceInEveryScene) {
   frames(1);
   EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Effects), 1) << "absent: full";
   EXPECT_FLOAT_EQ(Audio::groupVolume(AudioGroup::Ambience), 1);

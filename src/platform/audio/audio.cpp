@@ -13,6 +13,7 @@ namespace {
 // Program-wide, like the rest of the listener's settings: it survives scene loads.
 float gListenerVolume = 1;
 float gGroupVolume[3] = {1, 1, 1};
+Audio::VolumeSettings gVolumeSettings = nullptr;
 }  // namespace
 
 std::vector<std::pair<const char*, AudioGroup>> enumValues(AudioGroup*) {
@@ -127,6 +128,7 @@ void Audio::setListenerVolume(float v) { gListenerVolume = std::clamp(v, 0.0f, 1
 float Audio::listenerVolume() { return gListenerVolume; }
 void Audio::setGroupVolume(AudioGroup g, float v) { gGroupVolume[static_cast<int>(g)] = std::clamp(v, 0.0f, 1.0f); }
 float Audio::groupVolume(AudioGroup g) { return gGroupVolume[static_cast<int>(g)]; }
+void Audio::setVolumeSettings(VolumeSettings apply) { gVolumeSettings = apply; }
 
 void Audio::add(AudioSource& s) { sources_.push_back(Ref<AudioSource>(&s)); }
 void Audio::add(AudioListener& l) { listeners_.push_back(Ref<AudioListener>(&l)); }
@@ -174,6 +176,7 @@ std::vector<AudioVoice> Audio::mix() const {
 }
 
 void Audio::frameBegin() {
+  if (gVolumeSettings) gVolumeSettings(engine_);
   float dt = engine_.time().unscaledDeltaTime;
   for (auto& r : sources_) {
     AudioSource* s = r.get();

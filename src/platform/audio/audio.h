@@ -186,6 +186,11 @@ public:
   // source of the group is heard at listener volume × group volume.
   static void setGroupVolume(AudioGroup g, float v);
   static float groupVolume(AudioGroup g);
+  // Asked at the start of every frame in every scene, so that the player's volume settings
+  // hold in menus and loading screens as well as in levels. The game sets it once; nullptr
+  // leaves the volumes to whoever sets them.
+  using VolumeSettings = void (*)(Engine&);
+  static void setVolumeSettings(VolumeSettings apply);
 
   // Every sounding voice of active, enabled sources, with its gain now.
   std::vector<AudioVoice> mix() const;
