@@ -90,14 +90,15 @@ struct DemoRun {
   }
 };
 
-// Plays `scene` with content/input/<scene>.jsonl for `seconds`, dumping at `times`.
-inline DemoRun playDemo(const std::string& scene, double seconds, const std::vector<double>& times) {
+// Plays `scene` with content/input/<script>.jsonl for `seconds`, dumping at `times`.
+inline DemoRun playScript(const std::string& scene, const std::string& script, double seconds,
+                          const std::vector<double>& times) {
   namespace fs = std::filesystem;
-  const fs::path out = fs::temp_directory_path() / ("cogmarch-" + scene + "-" + std::to_string(::getpid()));
+  const fs::path out = fs::temp_directory_path() / ("cogmarch-" + script + "-" + std::to_string(::getpid()));
   fs::remove_all(out);
   fs::create_directories(out);
   std::string args = "--scene " + scene + " --input \"" +
-                     (fs::path(COGMARCH_CONTENT_DIR) / "input" / (scene + ".jsonl")).string() +
+                     (fs::path(COGMARCH_CONTENT_DIR) / "input" / (script + ".jsonl")).string() +
                      "\" --seconds " + std::to_string(seconds) + " --out \"" + out.string() + "\"";
   for (double t : times) args += " --dump-at " + std::to_string(t);
   DemoRun r;
@@ -108,6 +109,11 @@ inline DemoRun playDemo(const std::string& scene, double seconds, const std::vec
   }
   fs::remove_all(out);
   return r;
+}
+
+// A demo scene plays its own script, content/input/<scene>.jsonl.
+inline DemoRun playDemo(const std::string& scene, double seconds, const std::vector<double>& times) {
+  return playScript(scene, scene, seconds, times);
 }
 
 }  // namespace demo_test

@@ -20,23 +20,8 @@ using demo_test::DemoRun;
 using demo_test::Snapshot;
 using Json = nlohmann::json;
 
-// Plays `scene` with content/input/<script>.jsonl, dumping at `times`.
 DemoRun play(const std::string& scene, const std::string& script, double seconds, const std::vector<double>& times) {
-  const fs::path out = fs::temp_directory_path() / ("cogmarch-" + script + "-" + std::to_string(::getpid()));
-  fs::remove_all(out);
-  fs::create_directories(out);
-  std::string args = "--scene " + scene + " --input \"" +
-                     (fs::path(COGMARCH_CONTENT_DIR) / "input" / (script + ".jsonl")).string() + "\" --seconds " +
-                     std::to_string(seconds) + " --out \"" + out.string() + "\"";
-  for (double t : times) args += " --dump-at " + std::to_string(t);
-  DemoRun r;
-  r.game = testing_support::runGame(args);
-  for (size_t i = 0; i < times.size(); ++i) {
-    std::ifstream in(out / ("dump-" + std::to_string(i) + ".json"));
-    r.at.emplace_back(in ? Json::parse(in) : Json::object());
-  }
-  fs::remove_all(out);
-  return r;
+  return demo_test::playScript(scene, script, seconds, times);
 }
 
 double loadTime(const DemoRun& run, const std::string& scene) {
