@@ -57,7 +57,7 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"
 
 const LevelCase kLevels[] = {
     {"1", "Load2", 57, 54, 50},
-    {"2", "Load3", 27, 25, 21},
+    {"2", "Load3", 57, 20, 48},
     {"Level", "Load4", 23, 21, 15},
 };
 
@@ -144,26 +144,39 @@ TEST(ChapterOneLevel1, TheKeyOpensTheCorridorAndTheFuseFromTheWorkshopPowersTheB
   EXPECT_FALSE(upstairs.active("Figure"));
 }
 
-// Level 2: armed at the guard post, the code read in the office, the keypad takes 3 1 7,
-// the gate rises, the ghoul comes and is shot down.
-TEST(ChapterOneLevel2, TheNightCodeOpensTheGateAndTheGhoulIsShotDown) {
-  const DemoRun run = play("2", "walk_2", 24, {1.0, 5.5, 10.4, 14.3, 19.0, 23.5});
-  ASSERT_EQ(run.at.size(), 6u);
+// Level 2: armed at the guard post, the ghoul in the morgue shot down for the head nurse's
+// key, the code read in her office, the keypad takes 3 1 7, the gate rises, the ghoul from
+// bed 12 comes and is shot down.
+TEST(ChapterOneLevel2, TheMorgueKeyAndTheNightCodeOpenTheGateAndTheGhoulsAreShotDown) {
+  const DemoRun run = play("2", "walk_2", 53.4, {1.0, 5.5, 17.0, 24.0, 39.8, 43.7, 48.4, 52.9});
+  ASSERT_EQ(run.at.size(), 8u);
   const Snapshot& start = run.at[0];
   const Snapshot& armed = run.at[1];
-  const Snapshot& reading = run.at[2];
-  const Snapshot& typing = run.at[3];
-  const Snapshot& fought = run.at[4];
-  const Snapshot& leaving = run.at[5];
+  const Snapshot& downstairs = run.at[2];
+  const Snapshot& keyTaken = run.at[3];
+  const Snapshot& reading = run.at[4];
+  const Snapshot& typing = run.at[5];
+  const Snapshot& fought = run.at[6];
+  const Snapshot& leaving = run.at[7];
 
   EXPECT_TRUE(start.active("RadioLine")) << "the radio tells the goal";
   EXPECT_TRUE(start.active("ObjectivePistol"));
   EXPECT_FALSE(start.active("Player/Camera/Weapon"));
   EXPECT_FALSE(start.active("HealthLabel")) << "the code is not known yet";
+  EXPECT_TRUE(start.active("OfficeLocked")) << "the office starts locked";
+  EXPECT_FALSE(start.active("OfficeThreshold"));
 
   EXPECT_TRUE(armed.active("Player/Camera/Weapon"));
   EXPECT_FALSE(armed.has("Pistol"));
   EXPECT_TRUE(armed.active("ObjectiveCode"));
+
+  EXPECT_LT(downstairs.position("Player")[1], -0.5f) << "the east corridor's stairs lead down to the morgue";
+  EXPECT_FALSE(downstairs.active("MorgueGhoul")) << "it sleeps until the player comes in";
+  EXPECT_FALSE(keyTaken.has("MorgueGhoul")) << "shot down";
+  EXPECT_FALSE(keyTaken.has("OfficeKey"));
+  EXPECT_TRUE(keyTaken.active("KeyHeld"));
+  EXPECT_TRUE(keyTaken.active("OfficeThreshold"));
+  EXPECT_FALSE(keyTaken.active("OfficeLocked"));
 
   EXPECT_TRUE(reading.active("CodeNotePicture"));
   EXPECT_TRUE(reading.active("HealthLabel"));
