@@ -58,7 +58,7 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"
 const LevelCase kLevels[] = {
     {"1", "Load2", 57, 54, 50},
     {"2", "Load3", 57, 20, 48},
-    {"Level", "Load4", 23, 21, 15},
+    {"Level", "Load4", 42, 43, 34},
 };
 
 class ChapterOneLevel : public ::testing::TestWithParam<LevelCase> {};
@@ -198,16 +198,27 @@ TEST(ChapterOneLevel2, TheMorgueKeyAndTheNightCodeOpenTheGateAndTheGhoulsAreShot
   EXPECT_TRUE(codeKept);
 }
 
-// Level 3: the three seals burn away as they are taken, the veil in the north wall opens
-// only after the last, and the headless ones wake behind the player.
-TEST(ChapterOneLevel3, ThreeSealsOpenTheVeilAndWakeTheHeadless) {
-  const DemoRun run = play("Level", "walk_Level", 20, {1.0, 9.0, 12.0, 13.5, 15.5});
-  ASSERT_EQ(run.at.size(), 5u);
+// Level 3: the grate's key from the lower crypt wakes a headless one there, the three
+// seals burn away as they are taken, the veil in the north wall opens only after the last,
+// and the headless ones wake behind the player.
+TEST(ChapterOneLevel3, TheCryptKeyAndThreeSealsOpenTheVeilAndWakeTheHeadless) {
+  const DemoRun run = play("Level", "walk_Level", 39, {1.0, 12.0, 13.5, 28.0, 31.0, 32.5, 34.5});
+  ASSERT_EQ(run.at.size(), 7u);
   const Snapshot& start = run.at[0];
-  const Snapshot& oneSeal = run.at[1];
-  const Snapshot& twoSeals = run.at[2];
-  const Snapshot& allSeals = run.at[3];
-  const Snapshot& running = run.at[4];
+  const Snapshot& crypt = run.at[1];
+  const Snapshot& keyTaken = run.at[2];
+  const Snapshot& oneSeal = run.at[3];
+  const Snapshot& twoSeals = run.at[4];
+  const Snapshot& allSeals = run.at[5];
+  const Snapshot& running = run.at[6];
+
+  EXPECT_TRUE(start.active("AltarGrate")) << "the third seal starts under a locked grate";
+  EXPECT_FALSE(start.active("CryptHeadless"));
+  EXPECT_LT(crypt.position("Player")[1], -4.5f) << "the gallery's stairs lead down to the lower crypt";
+  EXPECT_FALSE(keyTaken.has("GrateKey"));
+  EXPECT_TRUE(keyTaken.active("KeyHeld"));
+  EXPECT_FALSE(keyTaken.active("AltarGrate"));
+  EXPECT_TRUE(keyTaken.active("CryptHeadless")) << "taking the key wakes one of the dead";
 
   EXPECT_TRUE(start.active("Objective"));
   EXPECT_TRUE(start.active("Lantern")) << "the switch by the stairs lights the lantern";
