@@ -56,7 +56,7 @@ struct LevelCase {
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"'; }
 
 const LevelCase kLevels[] = {
-    {"1", "Load2", 57, 54, 50},
+    {"1", "Load2", 73, 54, 65},
     {"2", "Load3", 57, 20, 48},
     {"Level", "Load4", 42, 43, 34},
 };
@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneLevel, ::testing::ValuesIn(kLevels),
                                                        : std::string("Level") + info.param.scene; });
 
 // Level 1: the note gives the goal, the key from the office downstairs opens the corridor
-// door, the fuse goes from the bench into the fuse box, the power opens the back door, and
+// door, the fuse goes from the tool store's bench into the fuse box, the power opens the back door, and
 // only then does the exit come into play.
-TEST(ChapterOneLevel1, TheKeyOpensTheCorridorAndTheFuseFromTheWorkshopPowersTheBackDoor) {
-  const DemoRun run = play("1", "walk_1", 55.3, {1.0, 2.4, 11.5, 19.0, 46.3, 48.8, 50.8, 54.8});
+TEST(ChapterOneLevel1, TheKeyOpensTheCorridorAndTheFuseFromTheToolStorePowersTheBackDoor) {
+  const DemoRun run = play("1", "walk_1", 70.6, {1.0, 2.4, 11.5, 19.0, 54.5, 64.1, 66.1, 70.1});
   ASSERT_EQ(run.at.size(), 8u);
   const Snapshot& start = run.at[0];
   const Snapshot& reading = run.at[1];
@@ -133,6 +133,10 @@ TEST(ChapterOneLevel1, TheKeyOpensTheCorridorAndTheFuseFromTheWorkshopPowersTheB
   EXPECT_FALSE(downstairs.has("WashroomGlimpse"));
   EXPECT_FALSE(downstairs.active("WashFigure"));
   EXPECT_FALSE(downstairs.active("WestPassage/Lamp"));
+  // The crawler in the tool store, the same way, and the store stays dark.
+  EXPECT_FALSE(fuseTaken.has("CrawlerAppears"));
+  EXPECT_FALSE(fuseTaken.active("Crawler"));
+  EXPECT_FALSE(fuseTaken.active("ToolStore/Lamp"));
   // The scares on the way: the knocking starts and stops, the stones fall behind, the pale
   // figure shows on the loft and is gone.
   EXPECT_FALSE(fuseTaken.active("Knocks"));
