@@ -58,7 +58,7 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"
 const LevelCase kLevels[] = {
     {"1", "Load2", 73, 54, 65},
     {"2", "Load3", 57, 20, 48},
-    {"Level", "Load4", 42, 43, 34},
+    {"Level", "Load4", 53, 54, 45},
 };
 
 class ChapterOneLevel : public ::testing::TestWithParam<LevelCase> {};
@@ -202,19 +202,20 @@ TEST(ChapterOneLevel2, TheMorgueKeyAndTheNightCodeOpenTheGateAndTheGhoulsAreShot
   EXPECT_TRUE(codeKept);
 }
 
-// Level 3: the grate's key from the lower crypt wakes a headless one there, the three
-// seals burn away as they are taken, the veil in the north wall opens only after the last,
+// Level 3: the grate's key from the lower crypt wakes a headless one there, the chapel's
+// winch raises the portcullis at the ossuary and wakes a crawler, the three seals burn away as they are taken, the veil in the north wall opens only after the last,
 // and the headless ones wake behind the player.
-TEST(ChapterOneLevel3, TheCryptKeyAndThreeSealsOpenTheVeilAndWakeTheHeadless) {
-  const DemoRun run = play("Level", "walk_Level", 39, {1.0, 12.0, 13.5, 28.0, 31.0, 32.5, 34.5});
-  ASSERT_EQ(run.at.size(), 7u);
+TEST(ChapterOneLevel3, TheCryptKeyTheWinchAndThreeSealsOpenTheVeilAndWakeTheHeadless) {
+  const DemoRun run = play("Level", "walk_Level", 50, {1.0, 12.0, 13.5, 32.5, 39.0, 42.0, 43.5, 45.5});
+  ASSERT_EQ(run.at.size(), 8u);
   const Snapshot& start = run.at[0];
   const Snapshot& crypt = run.at[1];
   const Snapshot& keyTaken = run.at[2];
-  const Snapshot& oneSeal = run.at[3];
-  const Snapshot& twoSeals = run.at[4];
-  const Snapshot& allSeals = run.at[5];
-  const Snapshot& running = run.at[6];
+  const Snapshot& winched = run.at[3];
+  const Snapshot& oneSeal = run.at[4];
+  const Snapshot& twoSeals = run.at[5];
+  const Snapshot& allSeals = run.at[6];
+  const Snapshot& running = run.at[7];
 
   EXPECT_TRUE(start.active("AltarGrate")) << "the third seal starts under a locked grate";
   EXPECT_FALSE(start.active("CryptHeadless"));
@@ -223,6 +224,10 @@ TEST(ChapterOneLevel3, TheCryptKeyAndThreeSealsOpenTheVeilAndWakeTheHeadless) {
   EXPECT_TRUE(keyTaken.active("KeyHeld"));
   EXPECT_FALSE(keyTaken.active("AltarGrate"));
   EXPECT_TRUE(keyTaken.active("CryptHeadless")) << "taking the key wakes one of the dead";
+  EXPECT_LT(keyTaken.position("Portcullis")[1], -2.9f) << "the ossuary is barred until the winch turns";
+  EXPECT_GT(winched.position("Portcullis")[1], -0.5f);
+  EXPECT_TRUE(winched.active("ChapelCrawler"));
+  EXPECT_FALSE(winched.active("Chapel/Candles")) << "the candles go out as it wakes";
 
   EXPECT_TRUE(start.active("Objective"));
   EXPECT_TRUE(start.active("Lantern")) << "the switch by the stairs lights the lantern";
