@@ -57,7 +57,7 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"
 
 const LevelCase kLevels[] = {
     {"1", "Load2", 73, 54, 65},
-    {"2", "Load3", 57, 20, 48},
+    {"2", "Load3", 70, 20, 61},
     {"Level", "Load4", 53, 54, 45},
 };
 
@@ -148,20 +148,22 @@ TEST(ChapterOneLevel1, TheKeyOpensTheCorridorAndTheFuseFromTheToolStorePowersThe
   EXPECT_FALSE(upstairs.active("Figure"));
 }
 
-// Level 2: armed at the guard post, the ghoul in the morgue shot down for the head nurse's
+// Level 2: armed at the guard post, the gate's power back on from the west wing's breaker,
+// the ghoul in the morgue shot down for the head nurse's
 // key, the code read in her office, the keypad takes 3 1 7, the gate rises, the ghoul from
 // bed 12 comes and is shot down.
-TEST(ChapterOneLevel2, TheMorgueKeyAndTheNightCodeOpenTheGateAndTheGhoulsAreShotDown) {
-  const DemoRun run = play("2", "walk_2", 53.4, {1.0, 5.5, 17.0, 24.0, 39.8, 43.7, 48.4, 52.9});
-  ASSERT_EQ(run.at.size(), 8u);
+TEST(ChapterOneLevel2, TheBreakerTheMorgueKeyAndTheNightCodeOpenTheGateAndTheGhoulsAreShotDown) {
+  const DemoRun run = play("2", "walk_2", 66.6, {1.0, 5.5, 12.5, 30.0, 37.2, 53.0, 56.9, 61.6, 66.1});
+  ASSERT_EQ(run.at.size(), 9u);
   const Snapshot& start = run.at[0];
   const Snapshot& armed = run.at[1];
-  const Snapshot& downstairs = run.at[2];
-  const Snapshot& keyTaken = run.at[3];
-  const Snapshot& reading = run.at[4];
-  const Snapshot& typing = run.at[5];
-  const Snapshot& fought = run.at[6];
-  const Snapshot& leaving = run.at[7];
+  const Snapshot& powered = run.at[2];
+  const Snapshot& downstairs = run.at[3];
+  const Snapshot& keyTaken = run.at[4];
+  const Snapshot& reading = run.at[5];
+  const Snapshot& typing = run.at[6];
+  const Snapshot& fought = run.at[7];
+  const Snapshot& leaving = run.at[8];
 
   EXPECT_TRUE(start.active("RadioLine")) << "the radio tells the goal";
   EXPECT_TRUE(start.active("ObjectivePistol"));
@@ -173,6 +175,12 @@ TEST(ChapterOneLevel2, TheMorgueKeyAndTheNightCodeOpenTheGateAndTheGhoulsAreShot
   EXPECT_TRUE(armed.active("Player/Camera/Weapon"));
   EXPECT_FALSE(armed.has("Pistol"));
   EXPECT_TRUE(armed.active("ObjectiveCode"));
+  EXPECT_EQ(armed.value("LockPower", "Lock", "locked"), true) << "the gate starts without power";
+
+  EXPECT_EQ(powered.value("LockPower", "Lock", "locked"), false);
+  EXPECT_TRUE(powered.active("PowerLights"));
+  EXPECT_FALSE(powered.has("FigureAppears")) << "the headless one by bed 12 has shown itself";
+  EXPECT_FALSE(powered.active("Figure"));
 
   EXPECT_LT(downstairs.position("Player")[1], -0.5f) << "the east corridor's stairs lead down to the morgue";
   EXPECT_FALSE(downstairs.active("MorgueGhoul")) << "it sleeps until the player comes in";
