@@ -58,7 +58,7 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"
 const LevelCase kLevels[] = {
     {"1", "Load2", 73, 54, 65},
     {"2", "Load3", 70, 20, 61},
-    {"Level", "Load4", 53, 54, 45},
+    {"Level", "Load4", 64, 64, 56},
 };
 
 class ChapterOneLevel : public ::testing::TestWithParam<LevelCase> {};
@@ -214,7 +214,7 @@ TEST(ChapterOneLevel2, TheBreakerTheMorgueKeyAndTheNightCodeOpenTheGateAndTheGho
 // winch raises the portcullis at the ossuary and wakes a crawler, the three seals burn away as they are taken, the veil in the north wall opens only after the last,
 // and the headless ones wake behind the player.
 TEST(ChapterOneLevel3, TheCryptKeyTheWinchAndThreeSealsOpenTheVeilAndWakeTheHeadless) {
-  const DemoRun run = play("Level", "walk_Level", 50, {1.0, 12.0, 13.5, 32.5, 39.0, 42.0, 43.5, 45.5});
+  const DemoRun run = play("Level", "walk_Level", 60.8, {1.0, 14.8, 16.0, 40.3, 49.8, 52.8, 54.3, 56.3});
   ASSERT_EQ(run.at.size(), 8u);
   const Snapshot& start = run.at[0];
   const Snapshot& crypt = run.at[1];
