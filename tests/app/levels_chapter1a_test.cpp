@@ -20,13 +20,13 @@ using demo_test::DemoRun;
 using demo_test::Snapshot;
 using Json = nlohmann::json;
 
-// Plays `scene` with content/input/<script>.jsonl, dumping at `times`.
-DemoRun play(const std::string& scene, const std::string& script, double seconds, const std::vector<double>& times) {
-  const fs::path out = fs::temp_directory_path() / ("cogmarch-" + script + "-" + std::to_string(::getpid()));
+// Plays `scene` with the input script at `input`, dumping at `times`; `tag` names the run's folder.
+DemoRun playInput(const std::string& scene, const fs::path& input, const std::string& tag, double seconds,
+                  const std::vector<double>& times) {
+  const fs::path out = fs::temp_directory_path() / ("cogmarch-" + tag + "-" + std::to_string(::getpid()));
   fs::remove_all(out);
   fs::create_directories(out);
-  std::string args = "--scene " + scene + " --input \"" +
-                     (fs::path(COGMARCH_CONTENT_DIR) / "input" / (script + ".jsonl")).string() + "\" --seconds " +
+  std::string args = "--scene " + scene + " --input \"" + input.string() + "\" --seconds " +
                      std::to_string(seconds) + " --out \"" + out.string() + "\"";
   for (double t : times) args += " --dump-at " + std::to_string(t);
   DemoRun r;
@@ -37,6 +37,11 @@ DemoRun play(const std::string& scene, const std::string& script, double seconds
   }
   fs::remove_all(out);
   return r;
+}
+
+// Plays `scene` with content/input/<script>.jsonl.
+DemoRun play(const std::string& scene, const std::string& script, double seconds, const std::vector<double>& times) {
+  return playInput(scene, fs::path(COGMARCH_CONTENT_DIR) / "input" / (script + ".jsonl"), script, seconds, times);
 }
 
 double loadTime(const DemoRun& run, const std::string& scene) {
@@ -252,5 +257,61 @@ TEST(ChapterOneLevel3, TheCryptKeyTheWinchAndThreeSealsOpenTheVeilAndWakeTheHead
   EXPECT_FALSE(running.has("Veil"));
   EXPECT_GT(running.position("Player")[2], 38.0f) << "on the way through the veil";
 }
+
+// The way on stays shut for a player who skips the step that opens it: each case walks
+// straight at the barrier without its key, breaker or winch and finds it still closed.
+struct ShutCase {
+  const char* name;
+  const char* scene;
+  const char* input;  // the script, one action a line
+  double at;          // when to look
+  const char* barrier;
+  float maxZ;         // the player is still short of this
+  bool (*stillShut)(const Snapshot&);
+};
+
+void PrintTo(const ShutCase& c, std::ostream* os) { *os << c.name; }
+
+const ShutCase kShut[] = {
+    {"CorridorDoorWithoutTheKey", "1",
+     R"({"t": 0.5, "action": "hold", "key": "a", "duration": 0.52}
+{"t": 1.2, "action": "hold", "key": "w", "duration": 3.0}
+{"t": 4.4, "action": "tap", "at": "StoreDoorLocked"})",
+     5.0, "StoreDoor", 5.8f,
+     [](const Snapshot& s) { return s.value("StoreDoor", "DoorOpen", "dclosed") == true && s.active("StoreDoorLocked"); }},
+    {"GateWithoutPower", "2",
+     R"({"t": 0.5, "action": "hold", "key": "w", "duration": 5.5}
+{"t": 6.5, "action": "tap", "at": "Key3"}
+{"t": 6.8, "action": "tap", "at": "Key1"}
+{"t": 7.1, "action": "tap", "at": "Key7"})",
+     9.0, "Gate", 22.5f,
+     [](const Snapshot& s) {
+       return s.value("Lock7", "Lock", "locked") == false && s.value("LockPower", "Lock", "locked") == true &&
+              s.position("Gate")[1] < 0.1f && !s.active("Ghoul");
+     }},
+    {"PortcullisWithoutTheWinch", "Level",
+     R"({"t": 0.3, "action": "tap", "at": "LanternSwitch"}
+{"t": 0.8, "action": "hold", "key": "w", "duration": 6.5})",
+     8.0, "Portcullis", 24.0f,
+     [](const Snapshot& s) { return s.position("Portcullis")[1] < -2.9f && s.has("Veil"); }},
+};
+
+class ChapterOneShut : public ::testing::TestWithParam<ShutCase> {};
+
+TEST_P(ChapterOneShut, TheBarrierHoldsUntilItsStepIsDone) {
+  const ShutCase& c = GetParam();
+  const fs::path script = fs::temp_directory_path() / ("cogmarch-shut-" + std::string(c.name) + "-" +
+                                                       std::to_string(::getpid()) + ".jsonl");
+  std::ofstream(script) << c.input << "\n";
+  const DemoRun run = playInput(c.scene, script, std::string("shut-") + c.name, c.at + 0.5, {c.at});
+  fs::remove(script);
+  ASSERT_EQ(run.at.size(), 1u);
+  EXPECT_EQ(run.complaints(), std::vector<std::string>{});
+  EXPECT_TRUE(c.stillShut(run.at[0])) << c.barrier << " opened without its step";
+  EXPECT_LT(run.at[0].position("Player")[2], c.maxZ) << "the player got past " << c.barrier;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneShut, ::testing::ValuesIn(kShut),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
