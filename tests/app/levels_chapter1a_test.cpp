@@ -63,7 +63,7 @@ void PrintTo(const LevelCase& c, std::ostream* os) { *os << '"' << c.scene << '"
 const LevelCase kLevels[] = {
     {"1", "Load2", 73, 54, 65},
     {"2", "Load3", 70, 20, 61},
-    {"Level", "Load4", 64, 64, 56},
+    {"Level", "Load4", 70, 70, 61},
 };
 
 class ChapterOneLevel : public ::testing::TestWithParam<LevelCase> {};
@@ -219,7 +219,7 @@ TEST(ChapterOneLevel2, TheBreakerTheMorgueKeyAndTheNightCodeOpenTheGateAndTheGho
 // winch raises the portcullis at the ossuary and wakes a crawler, the three seals burn away as they are taken, the veil in the north wall opens only after the last,
 // and the headless ones wake behind the player.
 TEST(ChapterOneLevel3, TheCryptKeyTheWinchAndThreeSealsOpenTheVeilAndWakeTheHeadless) {
-  const DemoRun run = play("Level", "walk_Level", 60.8, {1.0, 14.8, 16.0, 40.3, 49.8, 52.8, 54.3, 56.3});
+  const DemoRun run = play("Level", "walk_Level", 66.3, {1.0, 14.8, 16.0, 43.1, 55.3, 58.3, 59.8, 61.8});
   ASSERT_EQ(run.at.size(), 8u);
   const Snapshot& start = run.at[0];
   const Snapshot& crypt = run.at[1];
