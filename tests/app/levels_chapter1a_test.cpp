@@ -184,6 +184,8 @@ TEST(ChapterOneLevel2, TheBreakerTheMorgueKeyAndTheNightCodeOpenTheGateAndTheGho
 
   EXPECT_EQ(powered.value("LockPower", "Lock", "locked"), false);
   EXPECT_TRUE(powered.active("PowerLights"));
+  EXPECT_TRUE(armed.active("NoPower")) << "the keypad says why the gate will not open";
+  EXPECT_FALSE(powered.active("NoPower"));
   EXPECT_FALSE(powered.has("FigureAppears")) << "the headless one by bed 12 has shown itself";
   EXPECT_FALSE(powered.active("Figure"));
 
@@ -286,7 +288,7 @@ const ShutCase kShut[] = {
 {"t": 7.1, "action": "tap", "at": "Key7"})",
      9.0, "Gate", 22.5f,
      [](const Snapshot& s) {
-       return s.value("Lock7", "Lock", "locked") == false && s.value("LockPower", "Lock", "locked") == true &&
+       return s.value("Lock7", "Lock", "locked") == false && s.value("LockPower", "Lock", "locked") == true && s.active("NoPower") &&
               s.position("Gate")[1] < 0.1f && !s.active("Ghoul");
      }},
     {"PortcullisWithoutTheWinch", "Level",
