@@ -218,8 +218,9 @@ TEST(ChapterOneLevel2, TheBreakerTheMorgueKeyAndTheNightCodeOpenTheGateAndTheGho
 }
 
 // Level 3: the grate's key from the lower crypt wakes a headless one there, the chapel's
-// winch raises the portcullis at the ossuary and wakes a crawler, the three seals burn away as they are taken, the veil in the north wall opens only after the last,
-// and the headless ones wake behind the player.
+// winch raises the portcullis at the ossuary and wakes a crawler, the three seals burn away
+// as they are taken, the veil in the north wall opens only after the last, and the headless
+// ones wake behind the player.
 TEST(ChapterOneLevel3, TheCryptKeyTheWinchAndThreeSealsOpenTheVeilAndWakeTheHeadless) {
   const DemoRun run = play("Level", "walk_Level", 66.3, {1.0, 14.8, 16.0, 43.1, 55.3, 58.3, 59.8, 61.8});
   ASSERT_EQ(run.at.size(), 8u);
@@ -280,7 +281,9 @@ const ShutCase kShut[] = {
 {"t": 1.2, "action": "hold", "key": "w", "duration": 3.0}
 {"t": 4.4, "action": "tap", "at": "StoreDoorLocked"})",
      5.0, "StoreDoor", 5.8f,
-     [](const Snapshot& s) { return s.value("StoreDoor", "DoorOpen", "dclosed") == true && s.active("StoreDoorLocked"); }},
+     [](const Snapshot& s) {
+       return s.value("StoreDoor", "DoorOpen", "dclosed") == true && s.active("StoreDoorLocked");
+     }},
     {"GateWithoutPower", "2",
      R"({"t": 0.5, "action": "hold", "key": "w", "duration": 5.5}
 {"t": 6.5, "action": "tap", "at": "Key3"}
@@ -288,8 +291,8 @@ const ShutCase kShut[] = {
 {"t": 7.1, "action": "tap", "at": "Key7"})",
      9.0, "Gate", 22.5f,
      [](const Snapshot& s) {
-       return s.value("Lock7", "Lock", "locked") == false && s.value("LockPower", "Lock", "locked") == true && s.active("NoPower") &&
-              s.position("Gate")[1] < 0.1f && !s.active("Ghoul");
+       return s.value("Lock7", "Lock", "locked") == false && s.value("LockPower", "Lock", "locked") == true &&
+              s.active("NoPower") && s.position("Gate")[1] < 0.1f && !s.active("Ghoul");
      }},
     {"PortcullisWithoutTheWinch", "Level",
      R"({"t": 0.3, "action": "tap", "at": "LanternSwitch"}
