@@ -90,16 +90,16 @@ struct DemoRun {
   }
 };
 
-// Plays `scene` with content/input/<script>.jsonl for `seconds`, dumping at `times`.
-inline DemoRun playScript(const std::string& scene, const std::string& script, double seconds,
-                          const std::vector<double>& times) {
+// Plays `scene` with the input script at `input` for `seconds`, dumping at `times`; `tag`
+// names the run's folder.
+inline DemoRun playInput(const std::string& scene, const std::filesystem::path& input, const std::string& tag,
+                         double seconds, const std::vector<double>& times) {
   namespace fs = std::filesystem;
-  const fs::path out = fs::temp_directory_path() / ("cogmarch-" + script + "-" + std::to_string(::getpid()));
+  const fs::path out = fs::temp_directory_path() / ("cogmarch-" + tag + "-" + std::to_string(::getpid()));
   fs::remove_all(out);
   fs::create_directories(out);
-  std::string args = "--scene " + scene + " --input \"" +
-                     (fs::path(COGMARCH_CONTENT_DIR) / "input" / (script + ".jsonl")).string() +
-                     "\" --seconds " + std::to_string(seconds) + " --out \"" + out.string() + "\"";
+  std::string args = "--scene " + scene + " --input \"" + input.string() + "\" --seconds " +
+                     std::to_string(seconds) + " --out \"" + out.string() + "\"";
   for (double t : times) args += " --dump-at " + std::to_string(t);
   DemoRun r;
   r.game = testing_support::runGame(args);
@@ -113,7 +113,8 @@ inline DemoRun playScript(const std::string& scene, const std::string& script, d
 
 // A demo scene plays its own script, content/input/<scene>.jsonl.
 inline DemoRun playDemo(const std::string& scene, double seconds, const std::vector<double>& times) {
-  return playScript(scene, scene, seconds, times);
+  return playInput(scene, std::filesystem::path(COGMARCH_CONTENT_DIR) / "input" / (scene + ".jsonl"), scene, seconds,
+                   times);
 }
 
 }  // namespace demo_test

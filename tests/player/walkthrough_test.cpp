@@ -62,13 +62,13 @@ TEST(LevelOneWalkthrough, SwitchesTheLightShootsTheCratesAndLeadsOn) {
   const fs::path dir = fs::temp_directory_path() / ("cogmarch-level1-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const Played run = play(dir, "walk_1.jsonl", 59);
+  const Played run = play(dir, "walk_1.jsonl", 74);
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_TRUE(run.problems.empty()) << run.problems.front();
   EXPECT_EQ(run.scenes, (std::vector<std::string>{"1", "Load2"}));
   // The exit comes into play only once the key has opened the corridor and the player is
   // through the back door upstairs.
-  EXPECT_GT(run.firstLoadOf("Load2"), 50.0);
+  EXPECT_GT(run.firstLoadOf("Load2"), 65.0);
 
   // The two switches of the "Light" button, in that order.
   std::vector<std::string> switches;
