@@ -60,7 +60,10 @@ TEST_P(ChapterOneLevel, TheWalkthroughEndsInTheNextLoadingSceneAndTheDeathInTheC
 
   const DemoRun die = play(c.scene, std::string("die_") + c.scene, c.dieSeconds, {});
   EXPECT_EQ(die.game.exitCode, 0) << die.game.output;
-  EXPECT_EQ(die.game.texts("scene"), (std::vector<std::string>{c.scene, "win"}));
+  // Caught: the death screen, which in its own time leads back to the level selection.
+  std::vector<std::string> scenes = die.game.texts("scene");
+  if (scenes.size() == 3 && scenes[2] == "selectlevel") scenes.pop_back();
+  EXPECT_EQ(scenes, (std::vector<std::string>{c.scene, "win"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneLevel, ::testing::ValuesIn(kLevels),
