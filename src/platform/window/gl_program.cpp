@@ -2,8 +2,6 @@
 // out), the lit surfaces' programs (up to kMaxLights lights) built from shaders/Surface/Lit.glsl, and the draw
 // call that sets one of them up for a Draw.
 #include <cstddef>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/render/render_assets.h"
@@ -199,11 +197,9 @@ void GlFrameRenderer::buildSurfacePrograms(const std::string& dir) {
   destroySurfacePrograms();
   surfaceDir_ = dir;
   if (dir.empty()) return;
-  std::ifstream in(dir + "/Surface/Lit.glsl");
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  auto sources = surfaceProgramSources(text.str(), false);
+  const std::string text = effectText(dir, "Surface/Lit");
+  if (text.empty()) return;
+  auto sources = surfaceProgramSources(text, false);
   for (size_t i = 0; i < sources.size(); ++i) {
     std::string error;
     GLuint vs = compileStage(GL_VERTEX_SHADER, sources[i].vertex, "vertex stage: ", error);
@@ -228,14 +224,14 @@ void GlFrameRenderer::buildSurfacePrograms(const std::string& dir) {
     p->cutoff = loc("uCutoff");
     p->emission = loc("uEmission");
     p->gloss = loc("uGloss");
-    p->lightCount = loc("uLightCount");
-    p->lightPosition = loc("uLightPosition");
-    p->lightDirection = loc("uLightDirection");
-    p->lightColor = loc("uLightColor");
-    p->eye = loc("uEye");
-    p->ambient = loc("uAmbient");
-    p->darkness = loc("uDarkness");
-    p->darkColor = loc("uDarkColor");
+    p->lightCount = loc("_LightCount");
+    p->lightPosition = loc("_LightPosition");
+    p->lightDirection = loc("_LightDirection");
+    p->lightColor = loc("_LightColor");
+    p->eye = loc("_Eye");
+    p->ambient = loc("_Ambient");
+    p->darkness = loc("_Darkness");
+    p->darkColor = loc("_DarkColor");
     surfacePrograms_[i] = std::move(p);
   }
 }

@@ -6,7 +6,8 @@
 //   _Model (mat4), _NormalMatrix (mat3), _ViewProjection (mat4), _Eye (the camera, vec3),
 //   _ScreenArea (the camera's area in the target: x, y, width, height in pixels),
 //   _LightCount (int) and _LightPosition, _LightDirection, _LightColor (vec4[8], packed as
-//   the window's own program has them), _UvTransform (the main texture's scale and offset),
+//   the window's own program has them), _Ambient, _Darkness and _DarkColor (the scene's
+//   ambient light and distance darkness, see Include/Lighting.glsli), _UvTransform (the main texture's scale and offset),
 //   and for any picture X: X_Transform (its scale xy, offset zw) and X_Present (1 when the
 //   material holds a picture there, 0 when it samples as white), and _SoftEdges (1 for
 //   meshes and particles, whose quads the sprite programs round off into soft dots when
@@ -47,6 +48,9 @@ bool GlFrameRenderer::drawSurface(const ScenePass& scene, const MaterialSnapshot
     else if (lights.count > 0 && name == "_LightPosition") glUniform4fv(location, lights.count, glm::value_ptr(lights.position[0]));
     else if (lights.count > 0 && name == "_LightDirection") glUniform4fv(location, lights.count, glm::value_ptr(lights.direction[0]));
     else if (lights.count > 0 && name == "_LightColor") glUniform4fv(location, lights.count, glm::value_ptr(lights.color[0]));
+    else if (name == "_Ambient") glUniform3fv(location, 1, glm::value_ptr(d.ambient));
+    else if (name == "_Darkness") glUniform1f(location, d.darkness);
+    else if (name == "_DarkColor") glUniform3fv(location, 1, glm::value_ptr(d.darkColor));
   }
   drawTriangles(d, vao, first, count, indexed);
   glActiveTexture(GL_TEXTURE0);

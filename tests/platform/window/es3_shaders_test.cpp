@@ -311,11 +311,11 @@ TEST_F(EsShaders, TheWindowsOwnProgramsBuild) {
 }
 
 TEST_F(EsShaders, TheLitSurfaceProgramsBuildInBothVariants) {
-  std::ifstream in(std::filesystem::path(COGMARCH_CONTENT_DIR) / "shaders" / "Surface" / "Lit.glsl");
-  ASSERT_TRUE(in) << "no shaders/Surface/Lit.glsl";
-  std::stringstream text;
-  text << in.rdbuf();
-  auto programs = detail::GlFrameRenderer::surfaceProgramSources(text.str(), true);
+  std::string error;
+  const std::string text =
+      detail::GlFrameRenderer::effectText((std::filesystem::path(COGMARCH_CONTENT_DIR) / "shaders").string(), "Surface/Lit", &error);
+  ASSERT_FALSE(text.empty()) << error;
+  auto programs = detail::GlFrameRenderer::surfaceProgramSources(text, true);
   ASSERT_EQ(programs.size(), 2u);
   EXPECT_EQ(programs[0].name, "Surface/Lit");
   EXPECT_EQ(programs[1].name, "Surface/Lit Fast");

@@ -72,11 +72,11 @@ TEST_F(SurfacePictures, SelfIlluminationGlowsWithoutLightAndItsMaskLimitsTheGlow
   EXPECT_NEAR(at(glowing, 32, 24, 0), 255, 3) << "full colour with no light on its face";
   EXPECT_NEAR(at(glowing, 32, 24, 1), 128, 4);
   expectMatchesReference("self_illumin_on", glowing, kWidth, kHeight);
-  // A black illumination picture: no glow, the face is lit by the ambient share only.
+  // A black illumination picture: no glow, the face is lit by the scene's ambient light
+  // only (0.07 of full light unless the scene sets its own), as every lit surface is.
   m->setTexture("_GlowMask", Texture2D::solid(Color(0, 0, 0, 1)));
   auto dark = shot();
-  EXPECT_LT(at(dark, 32, 24, 0), 80);
-  EXPECT_GT(at(dark, 32, 24, 0), 30) << "the ambient light still shows it";
+  EXPECT_NEAR(at(dark, 32, 24, 0), 255 * 0.07f, 4) << "the ambient light still shows it";
   expectMatchesReference("self_illumin_off", dark, kWidth, kHeight);
 }
 
