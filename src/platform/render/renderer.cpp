@@ -454,7 +454,7 @@ void Renderer::runHooks(Camera& camera, RenderTexture* target, CameraRender& rec
   for (auto& h : componentsWith(camera.object(), kMomentCameraImage))
     if (Component* c = h.get(); c && c->isActiveAndEnabled()) hooks.push_back(h);
 
-  auto drawScene = [&](RenderTexture& into) {
+  auto drawScene = [&](RenderTexture& into, ImageOp::Parts parts) {
     ImageOp clear;
     clear.kind = ImageOp::Kind::Clear;
     clear.frame = engine_.time().frameCount;
@@ -474,16 +474,18 @@ void Renderer::runHooks(Camera& camera, RenderTexture* target, CameraRender& rec
     scene.frame = engine_.time().frameCount;
     scene.camera = cameraName;
     scene.sceneIndex = sceneIndex;
+    scene.parts = parts;
     into.record(std::move(scene));
   };
 
   if (hooks.empty()) {
-    drawScene(*target);
+    drawScene(*target, ImageOp::Parts::All);
     return;
   }
   int w = std::max(1, camera.pixelWidth()), h = std::max(1, camera.pixelHeight());
+  const bool withOverlays = sceneIndex < frames_.size() && !frames_[sceneIndex].overlays.empty();
   std::shared_ptr<RenderTexture> src = getTemporary(w, h, 24);
-  drawScene(*src);
+  drawScene(*src, withOverlays ? ImageOp::Parts::World : ImageOp::Parts::All);
   std::vector<std::string> names;
   for (size_t i = 0; i < hooks.size(); ++i) {
     bool last = i + 1 == hooks.size();
@@ -501,6 +503,16 @@ void Renderer::runHooks(Camera& camera, RenderTexture* target, CameraRender& rec
     src = dstTemp;
   }
   activeTarget_ = nullptr;
+  // The screen texts and pictures go over the finished image.
+  if (withOverlays) {
+    ImageOp overlays;
+    overlays.kind = ImageOp::Kind::Scene;
+    overlays.frame = engine_.time().frameCount;
+    overlays.camera = cameraName;
+    overlays.sceneIndex = sceneIndex;
+    overlays.parts = ImageOp::Parts::Overlays;
+    target->record(std::move(overlays));
+  }
   // Nested renders may have grown frames_; find this render again by index.
   if (sceneIndex < frames_.size()) frames_[sceneIndex].hooks = std::move(names);
 }

@@ -104,6 +104,11 @@ struct ImageOp {
   int64_t frame = 0;
   std::string camera;                    // Scene, and Clear done by a camera
   size_t sceneIndex = 0;                 // Scene: index into Renderer::frames()
+  // Scene: what of the camera's render this op draws. A camera with image effects draws its
+  // world into the chain's first image and its screen texts and pictures over the chain's
+  // result, so that the effects never blur or split the words the player must read.
+  enum class Parts { All, World, Overlays };
+  Parts parts = Parts::All;
   Color clearColor{0.0f};                // Clear
   bool clearColorBuffer = true;          // Clear
   bool clearDepth = true;                // Clear

@@ -118,6 +118,7 @@ std::vector<ImageStep> planImage(const std::vector<ImageOp>& ops, const std::vec
         if (op.sceneIndex >= frames.size() || (frame >= 0 && op.frame != frame)) continue;
         s.kind = ImageStep::Kind::Scene;
         s.sceneIndex = op.sceneIndex;
+        s.parts = op.parts;
         s.area = areaOf(frames[op.sceneIndex]);
         break;
       case ImageOp::Kind::Blit:

@@ -54,6 +54,7 @@ struct ImageStep {
   bool clearDepth = true;       // Clear
   Color color{0.0f};            // Clear
   size_t sceneIndex = 0;        // Scene: index into the frame's camera renders
+  ImageOp::Parts parts = ImageOp::Parts::All;  // Scene: the world, the screen elements or both
   const ImageOp* op = nullptr;  // Blit, Quads
 };
 

@@ -165,8 +165,8 @@ void GlFrameRenderer::replay(const std::vector<ImageOp>& ops, const Target& targ
         break;
       }
       case ImageStep::Kind::Scene:
-        drawScene(frames[s.sceneIndex], s.area, target);
-        copySceneDepth(target, frames[s.sceneIndex].projection);
+        drawScene(frames[s.sceneIndex], s.area, target, s.parts);
+        if (s.parts != ImageOp::Parts::Overlays) copySceneDepth(target, frames[s.sceneIndex].projection);
         break;
       case ImageStep::Kind::Blit: {
         // Effect passes are not run: the source is shown as it is.

@@ -158,7 +158,8 @@ private:
   void destroyCaches();
 
   // ---- the scene pass: one camera render (gl_scene.cpp) ----
-  void drawScene(const CameraRender& rec, const Rect& area, const Target& target);
+  void drawScene(const CameraRender& rec, const Rect& area, const Target& target,
+                 ImageOp::Parts parts = ImageOp::Parts::All);
   void bindSceneArea(const ScenePass& scene);
   void drawMesh(const ScenePass& scene, const DrawRecord& rd);
   void setUpSurface(Draw& d, const MaterialSnapshot& m, int lodCap);  // a lit mesh's surface values

@@ -9,7 +9,7 @@
 
 namespace platform::detail {
 
-void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const Target& target) {
+void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const Target& target, ImageOp::Parts parts) {
   ScenePass scene(rec, area, target);
   for (const LightRecord& l : rec.lights) {
     LightSet& lights = scene.lights;
@@ -26,7 +26,9 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
   scene.right = normalizedOrZero(Vec3(cameraToWorld[0]));
   scene.up = normalizedOrZero(Vec3(cameraToWorld[1]));
 
+  const bool world = parts != ImageOp::Parts::Overlays;
   for (const DrawRecord& rd : rec.draws) {
+    if (!world) break;
     switch (rd.kind) {
       case DrawRecord::Kind::Mesh: drawMesh(scene, rd); break;
       case DrawRecord::Kind::Line: drawLine(scene, rd); break;
@@ -37,6 +39,7 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
   glDisable(GL_SCISSOR_TEST);
 
   // Screen elements over this camera's image, in the target's pixels.
+  if (parts == ImageOp::Parts::World) return;
   for (const OverlayRecord& o : rec.overlays) {
     if (o.kind == OverlayRecord::Kind::Texture) drawScreenPicture(scene, o);
     else drawScreenText(scene, o);

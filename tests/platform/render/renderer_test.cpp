@@ -162,6 +162,29 @@ TEST_F(RenderFixture, DrawsGoPassByPassOpaqueOnesNearToFarBlendedOnesFarToNear) 
   EXPECT_EQ(renderer.frames().at(0).draws.front().drawPass, DrawPass::Background);
 }
 
+// Image effects work on the world only: the camera's screen texts and pictures are drawn over
+// the chain's result, so a blur or a colour split never makes them hard to read.
+TEST_F(RenderFixture, ScreenElementsGoOverTheImageEffectsNotThroughThem) {
+  Camera* cam = camera("cam");
+  auto filter = Material::create(Shader::find(engine, "Surface/Lit"), "filter");
+  auto* hook = cam->object().addComponent<Hook>();
+  hook->work = [&](RenderTexture& src, RenderTexture& dst) {
+    ASSERT_FALSE(src.operations().empty());
+    EXPECT_EQ(src.operations().back().parts, ImageOp::Parts::World);
+    renderer.blit(&src, &dst, filter.get(), 0);
+  };
+  engine.createObject("Objective")->addComponent<ScreenText>()->text = "Find the key";
+  frame();
+  const auto& ops = renderer.screen().operations();
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(ops[0].kind, ImageOp::Kind::Blit);
+  EXPECT_EQ(ops[1].kind, ImageOp::Kind::Scene);
+  EXPECT_EQ(ops[1].parts, ImageOp::Parts::Overlays);
+  EXPECT_EQ(ops[1].sceneIndex, 0u);
+  ASSERT_NE(renderer.lastRender(*cam), nullptr);
+  EXPECT_EQ(renderer.lastRender(*cam)->overlays.size(), 1u);
+}
+
 TEST_F(RenderFixture, HooksRunInComponentOrderEachOutputFeedingTheNext) {
   Camera* cam = camera("cam");
   auto first = Material::create(Shader::find(engine, "Surface/Lit"), "first");
