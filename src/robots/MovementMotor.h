@@ -25,6 +25,10 @@ public:
   platform::RigidBody* body() const { return body_.get(); }
 
 protected:
+  // Only its members move anything: a bare base on an object would hold wishes that no one
+  // turns into motion, so scenes cannot place it on its own.
+  MovementMotor() = default;
+
   bool needsBody_ = false;  // set by members that move a rigid body
 
 private:

@@ -1,6 +1,7 @@
 #include "robot_world.h"
 #include "robots/FreeMovementMotor.h"
 #include "robots/HoverMovementMotor.h"
+#include "platform/core/reflection.h"
 
 using namespace platform;
 using game::FreeMovementMotor;
@@ -127,9 +128,11 @@ TEST_F(MotorTest, AMotorWithoutABodyWarnsWithItsObjectAndStandsStill) {
   EXPECT_EQ(warnings("FreeMovementMotor on Sentry has no RigidBody to move; it stands still"), 1);
   EXPECT_EQ(warnings("HoverMovementMotor on Buoy has no RigidBody to move; it stands still"), 1);
   EXPECT_EQ(walker->object().position(), Vec3(0.0f));
-  // The bare base is a place for wishes only and needs no body.
-  engine.createObject("Plan")->addComponent<game::MovementMotor>();
-  EXPECT_EQ(warnings("MovementMotor on Plan"), 0);
+  // The bare base moves nothing, so a scene cannot place it on its own; its members can.
+  const platform::TypeInfo* base = platform::TypeRegistry::instance().find("MovementMotor");
+  ASSERT_NE(base, nullptr);
+  EXPECT_FALSE(base->create);
+  EXPECT_TRUE(platform::TypeRegistry::instance().find("FreeMovementMotor")->create);
 }
 
 }  // namespace
