@@ -305,3 +305,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, ChapterOneShut, ::testing::ValuesIn(kShut),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Back up the cellar stairs the player came down: the way out leads to level 1's loading
+// screen, and the cellar begins again.
+TEST(CellarStairs, ClimbingBackOutStartsTheCellarAgain) {
+  const fs::path script = fs::temp_directory_path() / ("cogmarch-cellar-up-" + std::to_string(::getpid()) + ".jsonl");
+  std::ofstream(script) << "{\"t\": 0.5, \"action\": \"hold\", \"key\": \"a\", \"duration\": 0.55}\n"
+                        << "{\"t\": 1.2, \"action\": \"hold\", \"key\": \"s\", \"duration\": 8}\n";
+  const DemoRun run = playInput("1", script, "cellar-up", 14, {});
+  fs::remove(script);
+  EXPECT_EQ(run.game.exitCode, 0) << run.game.output;
+  EXPECT_EQ(run.game.texts("scene"), (std::vector<std::string>{"1", "Load1", "1"}));
+}
+
+}  // namespace
