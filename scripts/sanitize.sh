@@ -11,7 +11,13 @@ source scripts/sanitize-env.sh
 
 for script in content/input/*.jsonl; do
   name=$(basename "$script")
-  if ! grep -rqF -e "$name" -e "\"${name%.jsonl}\"" tests/; then
+  stem=${name%.jsonl}
+  # A level's walkthrough and death scripts are named by the level tests from the scene's
+  # name ("walk_" + scene): the scene named in a test, with that prefix built there, counts.
+  level=""
+  case $stem in walk_* | die_*) level=${stem#*_} ;; esac
+  if [ -n "$level" ] && grep -rqF "\"${stem%%_*}_\"" tests/ && grep -rqF "\"$level\"" tests/; then continue; fi
+  if ! grep -rqF -e "$name" -e "\"$stem\"" tests/; then
     echo "content/input/$name is played by no test, so it would escape the sanitizer run" >&2
     exit 1
   fi
