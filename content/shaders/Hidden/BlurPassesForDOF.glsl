@@ -1,15 +1,6 @@
 // The depth of field's blurs. Passes 0 (background) and 1 (foreground, a wider reach) blur
 // along "offsets" (texture units); 2 merges the low and medium taps into one image.
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-uniform mat4 _Projection;
-out vec2 vUv;
-void main() {
-  vUv = aUv;
-  gl_Position = _Projection * vec4(aPosition.xy, 0.0, 1.0);
-}
-#endif
+#include "Include/FlatQuad.glsli"
 
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;

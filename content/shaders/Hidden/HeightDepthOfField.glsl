@@ -5,16 +5,7 @@
 // 2 the focus areas in colour (background red, foreground blue); 3 the focus quad (its
 // values are rebuilt wherever they are needed, so it leaves the picture as it is);
 // 4 foreground mix, spread by _ForegroundBlurExtrude; 5 copy back; 6 four-tap reduction.
-#ifdef VERTEX
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-uniform mat4 _Projection;
-out vec2 vUv;
-void main() {
-  vUv = aUv;
-  gl_Position = _Projection * vec4(aPosition.xy, 0.0, 1.0);
-}
-#endif
+#include "Include/FlatQuad.glsli"
 
 #ifdef FRAGMENT
 uniform sampler2D _MainTex;
