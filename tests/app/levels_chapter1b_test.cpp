@@ -64,9 +64,10 @@ void PrintTo(const Level& level, std::ostream* os) { *os << level.scene; }
 
 const std::vector<Level>& levels() {
   static const std::vector<Level> all = {
-      {"Level0-a", 36, 36,
+      {"Level0-a", 76, 76,
        {"goal: find the shift log", "the shift log is read", "goal: open the foreman's safe",
-        "the safe is open: the stairwell key", "goal: start the ventilator", "the ventilator runs",
+        "the chain key: the north door is free", "the safe is open: the stairwell key", "goal: start the ventilator",
+        "the padlock key: the lever is free", "the ventilator runs",
         "goal: leave by the west tunnel", "out of the boiler house"},
        "Load5", "caught in the boiler house"},
       {"Level1", 48, 42,
@@ -124,6 +125,79 @@ TEST_P(LevelWalk, StandingStillTheExitStaysShut) {
   EXPECT_FALSE(run.logAt(level.steps.back()).has_value());
   EXPECT_FALSE(run.sceneAt(level.nextScene).has_value());
 }
+
+// A lock whose key the walkthrough fetches on a detour: the same walkthrough with the detour
+// cut out (its moves from `from` to `to` replaced by `shortcut`, the rest moved up to follow it)
+// finds the way shut and never gets past the step the key opens.
+struct SkippedKey {
+  const char* scene;
+  double from, to;
+  std::vector<std::string> shortcut;  // input lines, their times counted from `from`
+  double shortcutSeconds;
+  const char* keyStep;    // logged when the key is taken
+  const char* shutStep;   // needs the key
+  const char* lock;
+};
+
+void PrintTo(const SkippedKey& c, std::ostream* os) { *os << c.scene << " " << c.lock; }
+
+std::string withoutDetour(const SkippedKey& c) {
+  std::ifstream in(inputFile(std::string("walk_") + c.scene));
+  std::ostringstream out;
+  bool shortcutWritten = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    Json event = Json::parse(line);
+    const double t = event.at("t").get<double>();
+    if (t >= c.from && !shortcutWritten) {
+      for (const std::string& s : c.shortcut) {
+        Json e = Json::parse(s);
+        e["t"] = c.from + e.at("t").get<double>();
+        out << e.dump() << "\n";
+      }
+      shortcutWritten = true;
+    }
+    if (t >= c.from && t < c.to) continue;
+    if (t >= c.to) event["t"] = t - (c.to - c.from) + c.shortcutSeconds;
+    out << event.dump() << "\n";
+  }
+  return out.str();
+}
+
+struct KeySkipped : ::testing::TestWithParam<SkippedKey> {};
+
+TEST_P(KeySkipped, WithoutItsKeyTheLockStaysShut) {
+  namespace fs = std::filesystem;
+  const SkippedKey& c = GetParam();
+  const fs::path script = fs::temp_directory_path() /
+                          ("cogmarch-skip-" + std::to_string(::getpid()) + "-" + c.scene + "-" + c.lock + ".jsonl");
+  std::ofstream(script) << withoutDetour(c);
+  const LevelRun run{testing_support::runGame(std::string("--scene ") + c.scene + " --seconds 70 --input \"" +
+                                              script.string() + "\"")};
+  fs::remove(script);
+  ASSERT_EQ(run.game.exitCode, 0) << run.game.output;
+  EXPECT_FALSE(run.logAt(c.keyStep).has_value());
+  EXPECT_FALSE(run.logAt(c.shutStep).has_value()) << c.lock << " let the player through";
+  for (const Level& level : levels())
+    if (std::string(level.scene) == c.scene) {
+      EXPECT_FALSE(run.sceneAt(level.nextScene).has_value());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChapterOneEnd, KeySkipped,
+    ::testing::Values(
+        // Straight north from the start instead of the pump room: the chained door holds.
+        SkippedKey{"Level0-a", 1.6, 26.0, {R"({"t": 0, "action": "hold", "key": "w", "duration": 3.0})"}, 3.2,
+                   "the chain key", "the safe is open", "LockerChain"},
+        // Straight to the stairwell instead of the switch room: the padlocked lever does not move.
+        SkippedKey{"Level0-a", 41.5, 59.4, {R"({"t": 0, "action": "hold", "key": "d", "duration": 1.45})"}, 1.6,
+                   "the padlock key", "the ventilator runs", "LeverPadlock"}),
+    [](const ::testing::TestParamInfo<SkippedKey>& info) {
+      std::string name = std::string(info.param.scene) + info.param.lock;
+      name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+      return name;
+    });
 
 INSTANTIATE_TEST_SUITE_P(ChapterOneEnd, LevelWalk, ::testing::ValuesIn(levels()),
                          [](const ::testing::TestParamInfo<Level>& info) {
