@@ -204,24 +204,26 @@ void SafeDialLock::turnSound() {
   else if (platform::AudioSource* a = audio(); a && a->isPlaying()) silenceTurning(*a);
 }
 
-void SafeDialLock::DialLeft(float multiplier) {
-  dialTarget -= dialSpeed * engine().time().deltaTime * multiplier;
-  if (dialTarget < 0) dialTarget += 360;
-  if (direction == -1) {
-    Reset();
-    return;
-  }
-  testNumber();
-}
+void SafeDialLock::DialLeft(float multiplier) { turnBy(-dialSpeed * engine().time().deltaTime * multiplier, -1); }
 
-void SafeDialLock::DialRight(float multiplier) {
-  dialTarget += dialSpeed * engine().time().deltaTime * multiplier;
-  if (dialTarget > 360) dialTarget -= 360;
-  if (direction == 1) {
-    Reset();
-    return;
+void SafeDialLock::DialRight(float multiplier) { turnBy(dialSpeed * engine().time().deltaTime * multiplier, 1); }
+
+void SafeDialLock::turnBy(float degrees, int wrongWay) {
+  // A long frame (a slow phone at 20 fps turns the dial 5 degrees) would step over a number
+  // and the safe could never be opened there: the turn is walked in pieces of at most one
+  // number. A full turn passes every number, so more pieces than numbers are never needed.
+  const float steps = std::ceil(std::abs(degrees) / kDegreesPerNumber);
+  const int pieces = std::isfinite(steps) ? std::clamp(static_cast<int>(steps), 1, 100) : 1;
+  const float share = 1.0f / static_cast<float>(pieces);
+  for (int i = 0; i < pieces; ++i) {
+    dialTarget += degrees * share;
+    if (dialTarget < 0) dialTarget += 360;
+    if (dialTarget > 360) dialTarget -= 360;
+    if (direction == wrongWay) turnWrongWay(share);
+    else testNumber();
+    // The rest of a frame that found the last number is not wrong-way turning.
+    if (sequenceIndex >= static_cast<int>(sequence.size())) break;
   }
-  testNumber();
 }
 
 void SafeDialLock::testNumber() {
@@ -234,8 +236,10 @@ void SafeDialLock::testNumber() {
   if (platform::AudioSource* a = audio()) a->playOneShot(soundClick);
 }
 
-void SafeDialLock::Reset() {
-  dialResetCount += dialSpeed * engine().time().deltaTime;
+void SafeDialLock::Reset() { turnWrongWay(1.0f); }
+
+void SafeDialLock::turnWrongWay(float shareOfFrame) {
+  dialResetCount += dialSpeed * engine().time().deltaTime * shareOfFrame;
   if (dialResetCount < dialReset * kDegreesPerNumber) return;
   // Every number found flipped the direction once; flipping back as often restores the start.
   for (int i = 0; i < sequenceIndex; ++i) direction = -direction;

@@ -123,6 +123,11 @@ private:
   void listen();
   void turn();
   void turnSound();
+  // Turns the dial by `degrees` (negative: left), testing every number it passes; turning
+  // towards `wrongWay` counts against the tolerance instead.
+  void turnBy(float degrees, int wrongWay);
+  // `shareOfFrame` of a frame's wrong-way turning.
+  void turnWrongWay(float shareOfFrame);
   void testNumber();
   void enablePlayerCamera();
   static void silenceTurning(platform::AudioSource& a);

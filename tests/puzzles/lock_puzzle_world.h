@@ -76,8 +76,8 @@ protected:
     return o ? o->getComponent<LockContainer>() : nullptr;
   }
 
-  void frame() {
-    engine.runFrame(kStep);
+  void frame(float step = kStep) {
+    engine.runFrame(step);
     Audio* audio = engine.module<Audio>();
     if (!audio) return;
     for (const Ref<AudioSource>& s : audio->sources())

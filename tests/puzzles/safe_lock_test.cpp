@@ -202,6 +202,35 @@ TEST_F(SafeWorld, TheCombinationDialledInAlternatingDirectionsOpensTheContainer)
   EXPECT_EQ(problems(), 0);
 }
 
+// A slow device's long frames turn the dial by more than one number at a time; no number
+// may be stepped over, or that safe could never be opened there.
+TEST_F(SafeWorld, LongFramesStepOverNoNumber) {
+  for (const float fps : {20.0f, 10.0f, 4.0f}) {
+    SCOPED_TRACE(std::to_string(fps) + " frames per second");
+    heard.clear();
+    open();
+    auto slideUntil = [&](float dx, auto done) {
+      fingerDown(7, {kDialX, 300});
+      frame(1.0f / fps);
+      int n = 0;
+      for (; !done() && n < 400; ++n) {
+        fingerDown(7, finger_(7) + Vec2(dx, 0));
+        frame(1.0f / fps);
+      }
+      fingerUp(7);
+      frame(1.0f / fps);
+      return done();
+    };
+    ASSERT_TRUE(slideUntil(-4, [&] { return safe->sequenceIndex == 1; })) << "30 was stepped over";
+    EXPECT_EQ(heardCount("reset"), 0);
+    ASSERT_TRUE(slideUntil(4, [&] { return safe->lockState == 2; })) << "70 was stepped over";
+    EXPECT_EQ(heardCount("click"), 2);
+    EXPECT_EQ(heardCount("reset"), 0) << "the turn past a found number stays within the tolerance";
+    safe->Exit();
+    frame();
+  }
+}
+
 TEST_F(SafeWorld, TurningTheWrongWayForTheToleranceResetsTheCombination) {
   // With the defaults the tolerance is 20 numbers, 72 degrees; wrong-way turning adds up
   // across separate turns until a correct number or a reset clears it.
