@@ -262,9 +262,11 @@ void PrintTo(const ShutCase& c, std::ostream* os) { *os << c.name; }
 
 const ShutCase kShut[] = {
     {"CorridorDoorWithoutTheKey", "1",
+     // Tapped from a few steps away, where it is in view, then walked into.
      R"({"t": 0.5, "action": "hold", "key": "a", "duration": 0.52}
-{"t": 1.2, "action": "hold", "key": "w", "duration": 3.0}
-{"t": 4.4, "action": "tap", "at": "StoreDoorLocked"})",
+{"t": 1.2, "action": "hold", "key": "w", "duration": 1.2}
+{"t": 2.6, "action": "tap", "at": "StoreDoorLocked"}
+{"t": 2.9, "action": "hold", "key": "w", "duration": 1.8})",
      5.0, "StoreDoor", 5.8f,
      [](const Snapshot& s) {
        return s.value("StoreDoor", "DoorOpen", "dclosed") == true && s.active("StoreDoorLocked");

@@ -260,7 +260,11 @@ public:
             frame.fingers.push_back(InputFrame::Finger{r.fingerIds[f], r.last[f], true});
         continue;
       }
-      float p = progress(r, frame.frame, time);
+      // A finger or pointer lands where the move begins, however late the frame that starts
+      // it: at a lower frame rate the first stretch of a swipe would otherwise be lost (the
+      // landing frame moves nothing), and a look swipe and its way back would not cancel.
+      const bool landing = r.samples == 0 && !r.fingerIds.empty() && a.frames < 0 && a.duration > 0;
+      float p = landing ? 0.0f : progress(r, frame.frame, time);
       if (!r.reachedEnd && p >= 1.0f) r.endTime = time;
       r.reachedEnd = p >= 1.0f;
       ++r.samples;
@@ -330,12 +334,17 @@ private:
         Input* input = engine_.module<Input>();
         std::optional<Vec2> at;
         if (obj && input && input->sceneQueries()) at = input->sceneQueries()->screenPointOf(*obj);
-        if (!at)
+        // A point beside the screen is one no player could touch: the script has lost its way.
+        const Vec2 screen = screenSize();
+        const bool onScreen = at && at->x >= 0 && at->y >= 0 && at->x <= screen.x && at->y <= screen.y;
+        if (!onScreen)
           engine_.log().warning("input script line " + std::to_string(a.line) + ": " +
-                                (obj ? "\"" + p.object + "\" is not in front of the main camera"
-                                     : "no active object named \"" + p.object + "\"") +
+                                (!obj ? "no active object named \"" + p.object + "\""
+                                 : at ? "\"" + p.object + "\" is off the screen, at (" + std::to_string(int(at->x)) + ", " +
+                                            std::to_string(int(at->y)) + ")"
+                                      : "\"" + p.object + "\" is not in front of the main camera") +
                                 "; the action is skipped");
-        return at;
+        return onScreen ? at : std::nullopt;
       }
     }
     return std::nullopt;

@@ -66,8 +66,10 @@ TEST_F(HeldTouchPlay, ASwipeWithStayHoldsStillAtItsEndThenLifts) {
   play(R"({"t": 0.05, "action": "swipe", "from": [100, 50], "to": [300, 50], "duration": 0.2, "stay": 0.25})");
   std::vector<std::string> seen;
   for (int i = 0; i < 8; ++i) seen.push_back(fingers());
-  // Moves from 0.05 s to 0.25 s (seen at its end in the frame of 0.3 s), then stays 0.25 s.
-  EXPECT_EQ(seen, (std::vector<std::string>{"Began@150", "Moved@250", "Moved@300", "Stationary@300", "Stationary@300",
+  // Lands at its start in the first frame after 0.05 s, however late that frame comes (the
+  // landing moves nothing, so a later point would lose that stretch of the swipe); moves to
+  // 0.25 s (seen at its end in the frame of 0.3 s), then stays 0.25 s.
+  EXPECT_EQ(seen, (std::vector<std::string>{"Began@100", "Moved@250", "Moved@300", "Stationary@300", "Stationary@300",
                                             "Ended@300", "-", "-"}));
 }
 

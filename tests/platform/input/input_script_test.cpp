@@ -154,6 +154,7 @@ struct FixedQueries : Input::SceneQueries {
   ObjectRef pick(Vec2) override { return {}; }
   std::optional<Vec2> screenPointOf(const SceneObject& o) override {
     if (o.name() == "Lever") return Vec2(700, 100);
+    if (o.name() == "Underfoot") return Vec2(400, -300);  // in front, but below the 800 x 600 screen
     return std::nullopt;
   }
 };
@@ -233,16 +234,19 @@ TEST_F(ScriptFixture, HoldKeyAndButtonForTheirDuration) {
 TEST_F(ScriptFixture, NamedObjectsAreProjectedAndUnknownOnesSkipped) {
   engine.createObject("Lever");
   engine.createObject("Hidden");
+  engine.createObject("Underfoot");
   LogCapture log(engine.log());
   play(R"({"t": 0, "action": "click", "at": "Lever"}
 {"t": 0, "action": "tap", "at": "Nobody"}
-{"t": 0, "action": "tap", "at": "Hidden"})");
+{"t": 0, "action": "tap", "at": "Hidden"}
+{"t": 0, "action": "tap", "at": "Underfoot"})");
   engine.runFrame(0.1f);
   EXPECT_EQ(input.pointerPosition(), Vec2(700, 100));
   EXPECT_TRUE(input.pointerButtonDown(0));
-  EXPECT_EQ(input.touchCount(), 0);
+  EXPECT_EQ(input.touchCount(), 0) << "no finger lands on an object that is not on the screen";
   EXPECT_TRUE(log.contains(LogLevel::Warning, "input script line 2: no active object named \"Nobody\""));
   EXPECT_TRUE(log.contains(LogLevel::Warning, "input script line 3: \"Hidden\" is not in front of the main camera"));
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "input script line 4: \"Underfoot\" is off the screen, at (400, -300)"));
 }
 
 TEST_F(ScriptFixture, MultiTouchGetsDistinctFingersAndCanCancel) {
