@@ -140,7 +140,12 @@ bool writePng(const std::string& path, const std::vector<unsigned char>& rgba, i
     error = "no picture to write";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+  // Pictures are opaque, so the alpha channel only makes the file larger (a grainy level
+  // picture by a quarter).
+  std::vector<unsigned char> rgb(size_t(width) * size_t(height) * 3);
+  for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i)
+    for (size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
+  if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
     error = "cannot write " + path;
     return false;
   }

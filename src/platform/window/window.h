@@ -65,7 +65,7 @@ public:
 // `error` when no offscreen OpenGL context can be had.
 std::unique_ptr<FrameCapture> makeFrameCapture(Engine& engine, std::string& error);
 
-// Writes RGBA bytes (top row first) as a PNG file.
+// Writes RGBA bytes (top row first) as an opaque PNG file: the alpha bytes are dropped.
 bool writePng(const std::string& path, const std::vector<unsigned char>& rgba, int width, int height,
               std::string& error);
 
