@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextTourCase{"Level1", "Level1.json", "The orphanage courtyard under rain. The gate has shut behind you.",
                      "A high hall.", "Moods/Hall"},
         TextTourCase{"Level2", "Level2.json", "A dark church. Two nuns stand in the aisle",
-                     "The side chapel.", "Moods/Chapel"}),
+                     "A passage behind the altar", "Moods/Tower"}),
     [](const ::testing::TestParamInfo<TextTourCase>& info) {
       std::string name = info.param.scene;
       name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
@@ -305,7 +305,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Straight west from the altar instead of up the bell tower: the chapel bars hold and
         // the player never falls into the crypt.
-        SkippedKey{"Level2", 4.3, 24.2, {}, 0, "the chapel key", "fuse 1: the bones come down", "ChapelBars"},
+        SkippedKey{"Level2", 4.3, 27.69,
+                   {R"({"t": 0, "action": "hold", "key": "s", "duration": 0.23})",
+                    R"({"t": 0.38, "action": "hold", "key": "a", "duration": 2.04})"},
+                   3.35, "the chapel key", "fuse 1: the bones come down", "ChapelBars"},
         // Straight north into the niche room instead of down to the vault: the niche bars hold
         // and the third fuse stays out of reach.
         SkippedKey{"Level2", 39.8, 53.7, {}, 0, "the niche key", "three fuses: the power is back", "NicheBars"}),
