@@ -74,9 +74,10 @@ const std::vector<Level>& levels() {
        {"goal: five diary pages", "wave 1: the tall one watches", "wave 2: the matron walks the dormitory",
         "wave 3: the headless one wakes", "all five pages: the gate is unlocked", "through the courtyard gate"},
        "Load6", "caught in the orphanage"},
-      {"Level2", 48, 34,
+      {"Level2", 86, 72,
        {"goal: read the altar note", "the candles die", "the altar note is read", "goal: three fuses and the charge",
-        "the priest's rosary is taken", "fuse 1: the bones come down", "three fuses: the power is back",
+        "the priest's rosary is taken", "the chapel key: the side chapel is open", "fuse 1: the bones come down",
+        "the niche key: the niche room is open", "three fuses: the power is back",
         "fuse 3: the keeper leaves its niche", "Keeper left BlessedCircle", "the charge is dead", "the crypt gate is open",
         "out of the crypt"},
        "LoadWin", "caught in the crypt"},
@@ -292,11 +293,25 @@ INSTANTIATE_TEST_SUITE_P(
         TextTourCase{"Level1", "Level1.json", "The orphanage courtyard under rain. The gate has shut behind you.",
                      "A high hall.", "Moods/Hall"},
         TextTourCase{"Level2", "Level2.json", "A dark church. Two nuns stand in the aisle",
-                     "The side chapel.", "Moods/Chapel"}),
+                     "A passage behind the altar", "Moods/Tower"}),
     [](const ::testing::TestParamInfo<TextTourCase>& info) {
       std::string name = info.param.scene;
       name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
       return name;
     });
+
+INSTANTIATE_TEST_SUITE_P(
+    Crypt, KeySkipped,
+    ::testing::Values(
+        // Straight west from the altar instead of up the bell tower: the chapel bars hold and
+        // the player never falls into the crypt.
+        SkippedKey{"Level2", 4.3, 27.69,
+                   {R"({"t": 0, "action": "hold", "key": "s", "duration": 0.23})",
+                    R"({"t": 0.38, "action": "hold", "key": "a", "duration": 2.04})"},
+                   3.35, "the chapel key", "fuse 1: the bones come down", "ChapelBars"},
+        // Straight north into the niche room instead of down to the vault: the niche bars hold
+        // and the third fuse stays out of reach.
+        SkippedKey{"Level2", 39.8, 53.7, {}, 0, "the niche key", "three fuses: the power is back", "NicheBars"}),
+    [](const ::testing::TestParamInfo<SkippedKey>& info) { return std::string(info.param.scene) + info.param.lock; });
 
 }  // namespace
