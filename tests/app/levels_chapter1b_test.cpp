@@ -70,9 +70,11 @@ const std::vector<Level>& levels() {
         "the padlock key: the lever is free", "the ventilator runs",
         "goal: leave by the west tunnel", "out of the boiler house"},
        "Load5", "caught in the boiler house"},
-      {"Level1", 48, 42,
-       {"goal: five diary pages", "wave 1: the tall one watches", "wave 2: the matron walks the dormitory",
-        "wave 3: the headless one wakes", "all five pages: the gate is unlocked", "through the courtyard gate"},
+      {"Level1", 77, 70,
+       {"goal: five diary pages", "wave 1: the tall one watches", "the archive fuse: the terminal has power",
+        "the dormitory key: the door upstairs is open", "the third page, in the dormitory",
+        "wave 2: the matron walks the dormitory", "wave 3: the headless one wakes",
+        "all five pages: the gate is unlocked", "through the courtyard gate"},
        "Load6", "caught in the orphanage"},
       {"Level2", 86, 72,
        {"goal: read the altar note", "the candles die", "the altar note is read", "goal: three fuses and the charge",
@@ -313,5 +315,25 @@ INSTANTIATE_TEST_SUITE_P(
         // and the third fuse stays out of reach.
         SkippedKey{"Level2", 39.8, 53.7, {}, 0, "the niche key", "three fuses: the power is back", "NicheBars"}),
     [](const ::testing::TestParamInfo<SkippedKey>& info) { return std::string(info.param.scene) + info.param.lock; });
-
+// The orphanage's two wings, each detour cut out of the walkthrough.
+INSTANTIATE_TEST_SUITE_P(
+    Orphanage, KeySkipped,
+    ::testing::Values(
+        // From the common room's back door straight back to the hall instead of down to the
+        // laundry: the key and the third page are taken, but the terminal stays dead, the archive
+        // shut and its two pages out of reach.
+        SkippedKey{"Level1", 9.2, 20.4, {R"({"t": 0, "action": "hold", "key": "s", "duration": 0.12})"}, 0.3,
+                   "the archive fuse", "wave 3: the headless one wakes", "TerminalDead"},
+        // From the hall straight up the stairs instead of through the infirmary: the dormitory door
+        // holds, the tap finds no page, and the walk goes on to the terminal and the archive with
+        // four pages at most.
+        SkippedKey{"Level1", 23.4, 44.87,
+                   {R"({"t": 0, "action": "hold", "key": "a", "duration": 1.75})",
+                    R"({"t": 2.0, "action": "hold", "key": "w", "duration": 1.62})",
+                    R"({"t": 3.8, "action": "tap", "at": "Page3"})",
+                    R"({"t": 4.1, "action": "hold", "key": "s", "duration": 1.65})"},
+                   6.0, "the dormitory key", "the third page", "DormDoorShut"}),
+    [](const ::testing::TestParamInfo<SkippedKey>& info) {
+      return std::string(info.param.scene) + info.param.lock;
+    });
 }  // namespace
