@@ -12,15 +12,18 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "flow/FadeInOut.h"
+#include "flow/LanguageText.h"
 #include "flow/MenuScreen.h"
 #include "flow/PauseMenu.h"
 #include "flow/menu_layout.h"
 #include "flow/progress_keys.h"
 #include "platform/core/engine.h"
 #include "platform/gui/gui.h"
+#include "platform/input/input.h"
 #include "platform/install.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
@@ -162,6 +165,21 @@ protected:
     return out;
   }
 
+  // The level's corner texts on the screen now: objectives, notices and hints anchored at
+  // the upper left and not on a note's picture.
+  std::vector<ScreenText*> cornerTexts() const {
+    std::vector<ScreenText*> out;
+    auto onPicture = [](const SceneObject& o) {
+      for (const SceneObject* at = &o; at; at = at->parent())
+        if (at->getComponent<ScreenTexture>()) return true;
+      return false;
+    };
+    for (ScreenText* t : engine->findComponents<ScreenText>())
+      if (t->isActiveAndEnabled() && !t->text.empty() && t->anchor == TextAnchor::UpperLeft && !onPicture(t->object()))
+        out.push_back(t);
+    return out;
+  }
+
   void check(const std::string& scene, const Shape& shape, const Language& language, const char* moment) {
     const bool menuScene = engine->findWithTag("Player") == nullptr;
     const Rect screen{0, 0, float(shape.width), float(shape.height)};
@@ -218,6 +236,53 @@ TEST_F(Layout, EveryLabelFitsItsBoxAndTheScreenAtEveryShapeInBothLanguages) {
         }
       }
     }
+}
+
+// Mid-level texts come and go (a new objective, a notice at a locked door, a code once it is
+// read): each level's walkthrough is played, and whatever corner texts show together must
+// not overlap at any screen shape, in either language. The texts keep their pixel size on
+// any screen, so a small window is where they crowd each other.
+TEST_F(Layout, CornerTextsShownTogetherDuringAWalkthroughNeverOverlap) {
+  std::vector<Shape> shapes(std::begin(kShapes), std::end(kShapes));
+  shapes.push_back({640, 360, "a 640 x 360 window"});
+  for (const char* scene : {"1", "2", "Level", "Level0-a", "Level1", "Level2", "Level3"}) {
+    SCOPED_TRACE(scene);
+    const std::string script = std::string(COGMARCH_CONTENT_DIR) + "/input/walk_" + scene + ".jsonl";
+    start({1280, 720, "16:9"}, game::keys::kEnglish);  // the screen the scripts are written for
+    std::vector<std::string> errors;
+    auto source = loadInputScript(*engine, script, errors);
+    ASSERT_TRUE(source) << script;
+    engine->module<Input>()->setSource(std::move(source));
+    ASSERT_TRUE(engine->scenes().loadNow(scene).ok());
+    std::set<std::string> reported;
+    for (int frame = 0; frame < 60 * 90 && engine->scenes().currentName() == scene; ++frame) {
+      engine->runFrame(1.0f / 60);
+      if (frame % 15 != 0) continue;
+      const std::vector<ScreenText*> texts = cornerTexts();
+      for (const Shape& shape : shapes)
+        for (const Language& language : kLanguages) {
+          auto rectOf = [&](ScreenText& t) {
+            const auto* l = t.object().getComponent<game::LanguageText>();
+            const std::string shown = t.text;
+            if (l) t.text = language.value == game::keys::kEnglish ? l->english : l->russian;
+            const Rect r = screenToGuiRect(t.screenRect(float(shape.width), float(shape.height)), float(shape.height));
+            t.text = shown;
+            return r;
+          };
+          for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+              const Rect a = rectOf(*texts[i]), b = rectOf(*texts[j]);
+              const bool overlap = a.x < b.xMax() - kSlack && b.x < a.xMax() - kSlack && a.y < b.yMax() - kSlack &&
+                                   b.y < a.yMax() - kSlack;
+              const std::string pair = texts[i]->object().name() + " and " + texts[j]->object().name() + " at " +
+                                       shape.name + " in " + language.name;
+              if (overlap && reported.insert(pair).second)
+                ADD_FAILURE() << scene << " at " << engine->time().time << " s: " << pair << " overlap: " << show(a)
+                              << " and " << show(b);
+            }
+        }
+    }
+  }
 }
 
 // The menus keep every button in view at every shape, and a wide screen keeps the
