@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <sstream>
 
 #include "level_scripts.h"
 
@@ -35,10 +37,12 @@ struct Walk {
 
 TEST(ChapterTwoLevels, EachWalkSolvesItsLevelAndEndsInTheNextScene) {
   const Walk walks[] = {
-      // the note read (the plates appear), the gate open, the fuse taken, the lift climbing
+      // the note read (the plates appear), the valve wheel fetched from the filter gallery,
+      // the gate open, the lift key fetched from the control room, the flooded stairs drained,
+      // the fuse taken, the lift climbing
       {"Level3", "end",
-       {"Player entered PlateWVolume", "Player entered PlateEVolume", "Player entered FuseReach",
-        "something comes down the stairs", "the lift starts up"}},
+       {"Player entered PlateWVolume", "the sluice wheel", "Player entered PlateEVolume", "the lift key",
+        "the sluice opens", "Player entered FuseReach", "something comes down the stairs", "the lift starts up"}},
       {"robot_level", "3-4_Pain", {}},
   };
   for (const Walk& w : walks) {
@@ -115,10 +119,10 @@ TEST(ChapterTwoLevels, ThePumpStationsStalkerCatchesAPlayerWhoWaitsByTheFuse) {
   std::ifstream in(level_scripts::inputDir() / "walk_Level3.jsonl");
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
-    if (Json::parse(line).value("t", 0.0) > 41) break;
+    if (Json::parse(line).value("t", 0.0) > 72) break;
     lines.push_back(line);
   }
-  testing_support::GameRun caught = playLines(lines, 57);
+  testing_support::GameRun caught = playLines(lines, 88);
   EXPECT_EQ(caught.exitCode, 0);
   EXPECT_TRUE(caught.logged("something comes down the stairs"));
   EXPECT_EQ(caught.texts("scene"), (Strings{"Level3", "win", "selectlevel"}));
@@ -130,6 +134,42 @@ TEST(ChapterTwoLevels, ThePumpStationsWayBackLeadsOutToTheSelection) {
   EXPECT_EQ(back.exitCode, 0);
   EXPECT_EQ(back.texts("scene"), (Strings{"Level3", "selectlevel"}));
 }
+
+// The pump station's two fetched pieces: the walkthrough with a wing's detour cut out finds its
+// lock shut. The stalker may catch that player; the lift never climbs.
+struct PumpStationKeySkipped : ::testing::TestWithParam<level_scripts::SkippedKey> {};
+
+TEST_P(PumpStationKeySkipped, WithoutItsKeyTheLockStaysShut) {
+  const level_scripts::SkippedKey& c = GetParam();
+  const std::string script = level_scripts::withoutDetour(c);
+  std::vector<std::string> lines;
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  testing_support::GameRun run = playLines(lines, secondsOf("walk_Level3.jsonl"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.logged("Player entered PlateWVolume")) << "the shortcut still steps on the plates";
+  EXPECT_FALSE(run.logged(c.keyStep));
+  EXPECT_FALSE(run.logged(c.shutStep)) << c.lock << " let the player through";
+  const Strings scenes = run.texts("scene");
+  EXPECT_EQ(std::find(scenes.begin(), scenes.end(), "end"), scenes.end()) << ::testing::PrintToString(scenes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PumpStation, PumpStationKeySkipped,
+    ::testing::Values(
+        // Over the west plate and straight back instead of down into the filter gallery: the
+        // stairs past the gate stay under water and the fuse room is never reached.
+        level_scripts::SkippedKey{"Level3", 11.2, 37.2,
+                                  {R"({"t": 0, "action": "hold", "key": "a", "duration": 4.2})",
+                                   R"({"t": 4.8, "action": "hold", "key": "d", "duration": 4.2})"},
+                                  9.4, "the sluice wheel", "Player entered FuseReach", "StairFlood"},
+        // Over the east plate and straight back instead of up into the control room: the fuse
+        // is taken, but the padlocked lift does not climb.
+        level_scripts::SkippedKey{"Level3", 39.4, 60.2,
+                                  {R"({"t": 0, "action": "hold", "key": "d", "duration": 4.2})",
+                                   R"({"t": 4.6, "action": "hold", "key": "a", "duration": 4.2})"},
+                                  9.2, "the lift key", "the lift starts up", "LiftPadlock"}),
+    [](const ::testing::TestParamInfo<level_scripts::SkippedKey>& info) { return std::string(info.param.lock); });
 
 TEST(ChapterTwoLevels, EachDeathScriptDiesInItsLevel) {
   // The drain of the pump station: the thing in it catches the player, the death camera
