@@ -112,19 +112,35 @@ TEST(ChapterTwoLevels, ThePumpStationGateAnswersOnlyToTheNoteAndThePlateOrder) {
   EXPECT_FALSE(eastFirst.logged("PlateWVolume"));
 }
 
-TEST(ChapterTwoLevels, ThePumpStationsStalkerCatchesAPlayerWhoWaitsByTheFuse) {
-  // The walk up to the fuse, and then no further: the thing from the stairs reaches the
-  // player, the caught screen follows and, 4 s later, the level selection.
+// The pump station's walkthrough as far as its moves that start by `seconds`.
+std::vector<std::string> walkUpTo(double seconds) {
   std::vector<std::string> lines;
   std::ifstream in(level_scripts::inputDir() / "walk_Level3.jsonl");
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
-    if (Json::parse(line).value("t", 0.0) > 72) break;
+    if (Json::parse(line).value("t", 0.0) > seconds) break;
     lines.push_back(line);
   }
-  testing_support::GameRun caught = playLines(lines, 88);
+  return lines;
+}
+
+TEST(ChapterTwoLevels, ThePumpStationsStalkerCatchesAPlayerWhoWaitsByTheFuse) {
+  // The walk up to the fuse, and then no further: the thing from the stairs reaches the
+  // player, the caught screen follows and, 4 s later, the level selection.
+  testing_support::GameRun caught = playLines(walkUpTo(72), 88);
   EXPECT_EQ(caught.exitCode, 0);
   EXPECT_TRUE(caught.logged("something comes down the stairs"));
+  EXPECT_EQ(caught.texts("scene"), (Strings{"Level3", "win", "selectlevel"}));
+}
+
+TEST(ChapterTwoLevels, ThePumpStationsCrawlerCatchesAPlayerWhoLingersByTheWheel) {
+  // The walk into the sluice keeper's closet, and then no further: taking the wheel lets the
+  // thing out of filter 2, it crawls across the gallery to the player and the caught screen
+  // follows. The walkthrough itself leaves at once and outruns it.
+  testing_support::GameRun caught = playLines(walkUpTo(20), 40);
+  EXPECT_EQ(caught.exitCode, 0);
+  EXPECT_TRUE(caught.logged("the sluice wheel"));
+  EXPECT_TRUE(caught.logged("something crawls out of filter 2"));
   EXPECT_EQ(caught.texts("scene"), (Strings{"Level3", "win", "selectlevel"}));
 }
 
