@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,45 @@ inline Played play(const std::string& scene, const std::string& script, double s
       p.writes.push_back(e.value("key", "") + "=" + std::to_string(e.value("value", 0)));
   }
   return p;
+}
+
+// A lock whose key the walkthrough fetches on a detour: the same walkthrough with the detour
+// cut out (its moves from `from` to `to` replaced by `shortcut`, the rest moved up to follow it)
+// finds the way shut and never gets past the step the key opens.
+struct SkippedKey {
+  const char* scene;
+  double from, to;
+  std::vector<std::string> shortcut;  // input lines, their times counted from `from`
+  double shortcutSeconds;
+  const char* keyStep;    // logged when the key is taken
+  const char* shutStep;   // needs the key
+  const char* lock;
+};
+
+inline void PrintTo(const SkippedKey& c, std::ostream* os) { *os << c.scene << " " << c.lock; }
+
+// The walk script of `c.scene` with the detour cut out, as input lines.
+inline std::string withoutDetour(const SkippedKey& c) {
+  std::ifstream in(inputDir() / (std::string("walk_") + c.scene + ".jsonl"));
+  std::ostringstream out;
+  bool shortcutWritten = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    Json event = Json::parse(line);
+    const double t = event.at("t").get<double>();
+    if (t >= c.from && !shortcutWritten) {
+      for (const std::string& s : c.shortcut) {
+        Json e = Json::parse(s);
+        e["t"] = c.from + e.at("t").get<double>();
+        out << e.dump() << "\n";
+      }
+      shortcutWritten = true;
+    }
+    if (t >= c.from && t < c.to) continue;
+    if (t >= c.to) event["t"] = t - (c.to - c.from) + c.shortcutSeconds;
+    out << event.dump() << "\n";
+  }
+  return out.str();
 }
 
 }  // namespace level_scripts

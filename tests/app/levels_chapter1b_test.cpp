@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo_run.h"
+#include "level_scripts.h"
 
 namespace {
 
@@ -129,43 +130,10 @@ TEST_P(LevelWalk, StandingStillTheExitStaysShut) {
   EXPECT_FALSE(run.sceneAt(level.nextScene).has_value());
 }
 
-// A lock whose key the walkthrough fetches on a detour: the same walkthrough with the detour
-// cut out (its moves from `from` to `to` replaced by `shortcut`, the rest moved up to follow it)
-// finds the way shut and never gets past the step the key opens.
-struct SkippedKey {
-  const char* scene;
-  double from, to;
-  std::vector<std::string> shortcut;  // input lines, their times counted from `from`
-  double shortcutSeconds;
-  const char* keyStep;    // logged when the key is taken
-  const char* shutStep;   // needs the key
-  const char* lock;
-};
-
-void PrintTo(const SkippedKey& c, std::ostream* os) { *os << c.scene << " " << c.lock; }
-
-std::string withoutDetour(const SkippedKey& c) {
-  std::ifstream in(inputFile(std::string("walk_") + c.scene));
-  std::ostringstream out;
-  bool shortcutWritten = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    Json event = Json::parse(line);
-    const double t = event.at("t").get<double>();
-    if (t >= c.from && !shortcutWritten) {
-      for (const std::string& s : c.shortcut) {
-        Json e = Json::parse(s);
-        e["t"] = c.from + e.at("t").get<double>();
-        out << e.dump() << "\n";
-      }
-      shortcutWritten = true;
-    }
-    if (t >= c.from && t < c.to) continue;
-    if (t >= c.to) event["t"] = t - (c.to - c.from) + c.shortcutSeconds;
-    out << event.dump() << "\n";
-  }
-  return out.str();
-}
+// A lock whose key the walkthrough fetches on a detour: the walkthrough with the detour cut
+// out (level_scripts::withoutDetour) finds the way shut.
+using level_scripts::SkippedKey;
+using level_scripts::withoutDetour;
 
 struct KeySkipped : ::testing::TestWithParam<SkippedKey> {};
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <sstream>
 
 #include "level_scripts.h"
 
@@ -35,10 +37,12 @@ struct Walk {
 
 TEST(ChapterTwoLevels, EachWalkSolvesItsLevelAndEndsInTheNextScene) {
   const Walk walks[] = {
-      // the note read (the plates appear), the gate open, the fuse taken, the lift climbing
+      // the note read (the plates appear), the valve wheel fetched from the filter gallery,
+      // the gate open, the lift key fetched from the control room, the flooded stairs drained,
+      // the fuse taken, the lift climbing
       {"Level3", "end",
-       {"Player entered PlateWVolume", "Player entered PlateEVolume", "Player entered FuseReach",
-        "something comes down the stairs", "the lift starts up"}},
+       {"Player entered PlateWVolume", "the sluice wheel", "Player entered PlateEVolume", "the lift key",
+        "the sluice opens", "Player entered FuseReach", "something comes down the stairs", "the lift starts up"}},
       {"robot_level", "3-4_Pain", {}},
   };
   for (const Walk& w : walks) {
@@ -108,19 +112,35 @@ TEST(ChapterTwoLevels, ThePumpStationGateAnswersOnlyToTheNoteAndThePlateOrder) {
   EXPECT_FALSE(eastFirst.logged("PlateWVolume"));
 }
 
-TEST(ChapterTwoLevels, ThePumpStationsStalkerCatchesAPlayerWhoWaitsByTheFuse) {
-  // The walk up to the fuse, and then no further: the thing from the stairs reaches the
-  // player, the caught screen follows and, 4 s later, the level selection.
+// The pump station's walkthrough as far as its moves that start by `seconds`.
+std::vector<std::string> walkUpTo(double seconds) {
   std::vector<std::string> lines;
   std::ifstream in(level_scripts::inputDir() / "walk_Level3.jsonl");
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
-    if (Json::parse(line).value("t", 0.0) > 41) break;
+    if (Json::parse(line).value("t", 0.0) > seconds) break;
     lines.push_back(line);
   }
-  testing_support::GameRun caught = playLines(lines, 57);
+  return lines;
+}
+
+TEST(ChapterTwoLevels, ThePumpStationsStalkerCatchesAPlayerWhoWaitsByTheFuse) {
+  // The walk up to the fuse, and then no further: the thing from the stairs reaches the
+  // player, the caught screen follows and, 4 s later, the level selection.
+  testing_support::GameRun caught = playLines(walkUpTo(72), 88);
   EXPECT_EQ(caught.exitCode, 0);
   EXPECT_TRUE(caught.logged("something comes down the stairs"));
+  EXPECT_EQ(caught.texts("scene"), (Strings{"Level3", "win", "selectlevel"}));
+}
+
+TEST(ChapterTwoLevels, ThePumpStationsCrawlerCatchesAPlayerWhoLingersByTheWheel) {
+  // The walk into the sluice keeper's closet, and then no further: taking the wheel lets the
+  // thing out of filter 2, it crawls across the gallery to the player and the caught screen
+  // follows. The walkthrough itself leaves at once and outruns it.
+  testing_support::GameRun caught = playLines(walkUpTo(20), 40);
+  EXPECT_EQ(caught.exitCode, 0);
+  EXPECT_TRUE(caught.logged("the sluice wheel"));
+  EXPECT_TRUE(caught.logged("something crawls out of filter 2"));
   EXPECT_EQ(caught.texts("scene"), (Strings{"Level3", "win", "selectlevel"}));
 }
 
@@ -130,6 +150,42 @@ TEST(ChapterTwoLevels, ThePumpStationsWayBackLeadsOutToTheSelection) {
   EXPECT_EQ(back.exitCode, 0);
   EXPECT_EQ(back.texts("scene"), (Strings{"Level3", "selectlevel"}));
 }
+
+// The pump station's two fetched pieces: the walkthrough with a wing's detour cut out finds its
+// lock shut. The stalker may catch that player; the lift never climbs.
+struct PumpStationKeySkipped : ::testing::TestWithParam<level_scripts::SkippedKey> {};
+
+TEST_P(PumpStationKeySkipped, WithoutItsKeyTheLockStaysShut) {
+  const level_scripts::SkippedKey& c = GetParam();
+  const std::string script = level_scripts::withoutDetour(c);
+  std::vector<std::string> lines;
+  std::istringstream in(script);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  testing_support::GameRun run = playLines(lines, secondsOf("walk_Level3.jsonl"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.logged("Player entered PlateWVolume")) << "the shortcut still steps on the plates";
+  EXPECT_FALSE(run.logged(c.keyStep));
+  EXPECT_FALSE(run.logged(c.shutStep)) << c.lock << " let the player through";
+  const Strings scenes = run.texts("scene");
+  EXPECT_EQ(std::find(scenes.begin(), scenes.end(), "end"), scenes.end()) << ::testing::PrintToString(scenes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PumpStation, PumpStationKeySkipped,
+    ::testing::Values(
+        // Over the west plate and straight back instead of down into the filter gallery: the
+        // stairs past the gate stay under water and the fuse room is never reached.
+        level_scripts::SkippedKey{"Level3", 11.2, 37.2,
+                                  {R"({"t": 0, "action": "hold", "key": "a", "duration": 4.2})",
+                                   R"({"t": 4.8, "action": "hold", "key": "d", "duration": 4.2})"},
+                                  9.4, "the sluice wheel", "Player entered FuseReach", "StairFlood"},
+        // Over the east plate and straight back instead of up into the control room: the fuse
+        // is taken, but the padlocked lift does not climb.
+        level_scripts::SkippedKey{"Level3", 39.4, 60.2,
+                                  {R"({"t": 0, "action": "hold", "key": "d", "duration": 4.2})",
+                                   R"({"t": 4.6, "action": "hold", "key": "a", "duration": 4.2})"},
+                                  9.2, "the lift key", "the lift starts up", "LiftPadlock"}),
+    [](const ::testing::TestParamInfo<level_scripts::SkippedKey>& info) { return std::string(info.param.lock); });
 
 TEST(ChapterTwoLevels, EachDeathScriptDiesInItsLevel) {
   // The drain of the pump station: the thing in it catches the player, the death camera
