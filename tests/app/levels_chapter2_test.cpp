@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "level_scripts.h"
 
@@ -39,7 +41,12 @@ TEST(ChapterTwoLevels, EachWalkSolvesItsLevelAndEndsInTheNextScene) {
       {"Level3", "end",
        {"Player entered PlateWVolume", "Player entered PlateEVolume", "Player entered FuseReach",
         "something comes down the stairs", "the lift starts up"}},
-      {"robot_level", "3-4_Pain", {}},
+      // the dock relay restarted once its wave is down (the swarm gate opens), the hall's switch
+      // thrown (the cage opens), the sentry destroyed (the shutter lifts)
+      {"robot_level", "3-4_Pain",
+       {"goal: cross the machine yard", "goal: restart the dock relay", "the dock relay hums: the swarm gate opens",
+        "goal: throw the scrap hall switch", "the yard has power: the sentry's cage opens", "goal: destroy the sentry",
+        "the sentry is down: the exit shutter lifts", "goal: leave the yard"}},
   };
   for (const Walk& w : walks) {
     SCOPED_TRACE(w.level);
@@ -149,5 +156,74 @@ TEST(ChapterTwoLevels, EachDeathScriptDiesInItsLevel) {
   EXPECT_EQ(yard.scenes, (Strings{"robot_level"}));
   EXPECT_EQ(gameScore(yard.game.dumps[0]).value("deaths", -1), 1);
 }
+
+// The machine yard's two locks, each fed from a wing: the walkthrough with the wing's detour cut
+// out (its moves from `from` to `to` replaced by `shortcut`, the rest moved up to follow it)
+// never gets the lock's signal and never leaves the yard.
+struct YardDetour {
+  const char* name;
+  double from, to;
+  std::vector<std::string> shortcut;  // input lines, their times counted from `from`
+  double shortcutSeconds;
+  const char* keyStep;   // logged when the wing's key works
+  const char* shutStep;  // needs it
+};
+
+std::string yardWalkWithout(const YardDetour& c) {
+  std::ifstream in(level_scripts::inputDir() / "walk_robot_level.jsonl");
+  std::ostringstream out;
+  bool shortcutWritten = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    Json event = Json::parse(line);
+    const double t = event.at("t").get<double>();
+    if (t >= c.from && !shortcutWritten) {
+      for (const std::string& s : c.shortcut) {
+        Json e = Json::parse(s);
+        e["t"] = c.from + e.at("t").get<double>();
+        out << e.dump() << "\n";
+      }
+      shortcutWritten = true;
+    }
+    if (t >= c.from && t < c.to) continue;
+    if (t >= c.to) event["t"] = t - (c.to - c.from) + c.shortcutSeconds;
+    out << event.dump() << "\n";
+  }
+  return out.str();
+}
+
+void PrintTo(const YardDetour& c, std::ostream* os) { *os << c.name; }
+
+struct YardLockSkipped : ::testing::TestWithParam<YardDetour> {};
+
+TEST_P(YardLockSkipped, WithoutTheWingTheLockStaysShut) {
+  namespace fs = std::filesystem;
+  const YardDetour& c = GetParam();
+  const fs::path script =
+      fs::temp_directory_path() / ("cogmarch-yard-skip-" + std::to_string(::getpid()) + "-" + c.name + ".jsonl");
+  std::ofstream(script) << yardWalkWithout(c);
+  const double seconds = secondsOf("walk_robot_level.jsonl");
+  testing_support::GameRun run = testing_support::runGame("--scene robot_level --seconds " + std::to_string(seconds) +
+                                                          " --input \"" + script.string() + "\"");
+  fs::remove(script);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(run.logged(c.keyStep));
+  EXPECT_FALSE(run.logged(c.shutStep)) << c.name << " let the robot through";
+  EXPECT_EQ(run.texts("scene"), (Strings{"robot_level"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MachineYard, YardLockSkipped,
+    ::testing::Values(
+        // Straight on from the mech's beat instead of down into the dock: the swarm gate holds.
+        YardDetour{"Dock", 38.0, 55.6,
+                   {R"({"t": 0, "action": "swipe", "from": [170, 170], "to": [170, 280], "duration": 0.1, "stay": 0.3})"},
+                   0.5, "the dock relay hums", "the yard has power"},
+        // Out of the swarm's end straight on to the shutter instead of into the scrap hall: the
+        // cage stays shut and the shutter down.
+        YardDetour{"ScrapHall", 62.9, 70.45,
+                   {R"({"t": 0, "action": "swipe", "from": [170, 170], "to": [170, 280], "duration": 0.1, "stay": 0.7})"},
+                   0.9, "the yard has power", "the exit shutter lifts"}),
+    [](const ::testing::TestParamInfo<YardDetour>& info) { return std::string(info.param.name); });
 
 }  // namespace
