@@ -39,8 +39,8 @@ void expectCleanRun(const testing_support::GameRun& run) {
 
 struct RobotLevel : ::testing::Test {
   // 1 s: walking up; 12.5: spiders down; 30: gate open; 38: mech down; 52: the dock's wave
-  // down, before the repair pad; 52.5: on it; 64: by the scrap hall's door; 86: at the exit,
-  // the score shown; 91.5: the closing scene.
+  // down, before the repair pad; 52.5: on it; 64: by the scrap hall's door, 14 m from the
+  // lamp; 86: at the exit, by the lamp, the score shown; 91.5: the closing scene.
   static inline DumpedRun level;
   static void SetUpTestSuite() {
     level = runWithDumps("--scene startgame --input " + inputScript("robot_level.jsonl") + " --seconds 92",
@@ -92,7 +92,8 @@ TEST_F(RobotLevel, TheCheckpointIsTakenAndTheMechIsShotDownAtItsStandOff) {
 
 TEST_F(RobotLevel, TheLampIsOnOnlyOnceThePlayerIsNear) {
   EXPECT_FALSE(active(dump(0), "Lamp"));
-  EXPECT_TRUE(active(dump(6), "Lamp"));
+  EXPECT_FALSE(active(dump(6), "Lamp")) << "still too far, by the scrap hall's door";
+  EXPECT_TRUE(active(dump(7), "Lamp"));
 }
 
 TEST_F(RobotLevel, AtTheExitThePlayerStopsAndTheScoreShowsTheLevelsFigures) {
