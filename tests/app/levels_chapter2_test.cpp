@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -43,7 +44,12 @@ TEST(ChapterTwoLevels, EachWalkSolvesItsLevelAndEndsInTheNextScene) {
       {"Level3", "end",
        {"Player entered PlateWVolume", "the sluice wheel", "Player entered PlateEVolume", "the lift key",
         "the sluice opens", "Player entered FuseReach", "something comes down the stairs", "the lift starts up"}},
-      {"robot_level", "3-4_Pain", {}},
+      // the dock relay restarted once its wave is down (the swarm gate opens), the hall's switch
+      // thrown (the cage opens), the sentry destroyed (the shutter lifts)
+      {"robot_level", "3-4_Pain",
+       {"goal: cross the machine yard", "goal: restart the dock relay", "the dock relay hums: the swarm gate opens",
+        "goal: throw the scrap hall switch", "the yard has power: the sentry's cage opens", "goal: destroy the sentry",
+        "the sentry is down: the exit shutter lifts", "goal: leave the yard"}},
   };
   for (const Walk& w : walks) {
     SCOPED_TRACE(w.level);
@@ -205,5 +211,40 @@ TEST(ChapterTwoLevels, EachDeathScriptDiesInItsLevel) {
   EXPECT_EQ(yard.scenes, (Strings{"robot_level"}));
   EXPECT_EQ(gameScore(yard.game.dumps[0]).value("deaths", -1), 1);
 }
+
+// The machine yard's two locks, each fed from a wing: the walkthrough with the wing's detour cut
+// out (level_scripts::withoutDetour) never gets the lock's signal and never leaves the yard.
+
+struct YardLockSkipped : ::testing::TestWithParam<level_scripts::SkippedKey> {};
+
+TEST_P(YardLockSkipped, WithoutTheWingTheLockStaysShut) {
+  namespace fs = std::filesystem;
+  const level_scripts::SkippedKey& c = GetParam();
+  const fs::path script =
+      fs::temp_directory_path() / ("cogmarch-yard-skip-" + std::to_string(::getpid()) + "-" + c.lock + ".jsonl");
+  std::ofstream(script) << level_scripts::withoutDetour(c);
+  const double seconds = secondsOf("walk_robot_level.jsonl");
+  testing_support::GameRun run = testing_support::runGame("--scene robot_level --seconds " + std::to_string(seconds) +
+                                                          " --input \"" + script.string() + "\"");
+  fs::remove(script);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(run.logged(c.keyStep));
+  EXPECT_FALSE(run.logged(c.shutStep)) << c.lock << " let the robot through";
+  EXPECT_EQ(run.texts("scene"), (Strings{"robot_level"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MachineYard, YardLockSkipped,
+    ::testing::Values(
+        // Straight on from the mech's beat instead of down into the dock: the swarm gate holds.
+        level_scripts::SkippedKey{"robot_level", 38.0, 55.6,
+                   {R"({"t": 0, "action": "swipe", "from": [170, 170], "to": [170, 280], "duration": 0.1, "stay": 0.3})"},
+                   0.5, "the dock relay hums", "the yard has power", "Dock"},
+        // Out of the swarm's end straight on to the shutter instead of into the scrap hall: the
+        // cage stays shut and the shutter down.
+        level_scripts::SkippedKey{"robot_level", 62.9, 70.45,
+                   {R"({"t": 0, "action": "swipe", "from": [170, 170], "to": [170, 280], "duration": 0.1, "stay": 0.7})"},
+                   0.9, "the yard has power", "the exit shutter lifts", "ScrapHall"}),
+    [](const ::testing::TestParamInfo<level_scripts::SkippedKey>& info) { return std::string(info.param.lock); });
 
 }  // namespace

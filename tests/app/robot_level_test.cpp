@@ -1,5 +1,6 @@
 // The built game, headless, playing the robot level from the start loader: the fight
-// through spiders, buzzers and the mech to the exit, the score screen and the closing
+// through spiders, buzzers and the mech, the loading dock's wave and relay, the scrap hall's
+// power switch and the sentry it lets out, to the exit, the score screen and the closing
 // scene; the pause menu's sound switch; the checkpoint after the mech's seekers.
 
 #include <gtest/gtest.h>
@@ -37,12 +38,13 @@ void expectCleanRun(const testing_support::GameRun& run) {
 }
 
 struct RobotLevel : ::testing::Test {
-  // 1 s: walking up; 12.5: spiders down; 30: gate open; 38: mech down; 44: by the swarm;
-  // 52: at the exit, the score shown; 59: the closing scene.
+  // 1 s: walking up; 12.5: spiders down; 30: gate open; 38: mech down; 52: the dock's wave
+  // down, before the repair pad; 52.5: on it; 64: by the scrap hall's door, 14 m from the
+  // lamp; 86: at the exit, by the lamp, the score shown; 91.5: the closing scene.
   static inline DumpedRun level;
   static void SetUpTestSuite() {
-    level = runWithDumps("--scene startgame --input " + inputScript("robot_level.jsonl") + " --seconds 60",
-                         {1, 12.5, 30, 38, 44, 52, 59});
+    level = runWithDumps("--scene startgame --input " + inputScript("robot_level.jsonl") + " --seconds 92",
+                         {1, 12.5, 30, 38, 52, 52.5, 64, 86, 91.5});
   }
   static const Json& dump(int i) { return level.dumps[size_t(i)]; }
   static const Json& score(int i) { return stateOf(dump(i), "Level", "GameScore"); }
@@ -90,11 +92,12 @@ TEST_F(RobotLevel, TheCheckpointIsTakenAndTheMechIsShotDownAtItsStandOff) {
 
 TEST_F(RobotLevel, TheLampIsOnOnlyOnceThePlayerIsNear) {
   EXPECT_FALSE(active(dump(0), "Lamp"));
-  EXPECT_TRUE(active(dump(4), "Lamp"));
+  EXPECT_FALSE(active(dump(6), "Lamp")) << "still too far, by the scrap hall's door";
+  EXPECT_TRUE(active(dump(7), "Lamp"));
 }
 
 TEST_F(RobotLevel, AtTheExitThePlayerStopsAndTheScoreShowsTheLevelsFigures) {
-  const Json& gui = stateOf(dump(5), "ScoreScreen(Clone)", "GameOverGUI");
+  const Json& gui = stateOf(dump(7), "ScoreScreen(Clone)", "GameOverGUI");
   ASSERT_FALSE(gui.empty());
   EXPECT_EQ(gui["spiderKills"], 2);
   EXPECT_EQ(gui["buzzerKills"], 2);
@@ -106,10 +109,10 @@ TEST_F(RobotLevel, AtTheExitThePlayerStopsAndTheScoreShowsTheLevelsFigures) {
   auto exits = signals(level.run, "Exit", "ScoreSpot", "OnSignal");
   ASSERT_EQ(exits.size(), 1u);
   EXPECT_EQ(gui["recordedTime"], int(exits[0])) << "the level's clock when the score came up";
-  const Json* controller = findComponent(findObject(dump(5), "Player"), "PlayerMoveController");
+  const Json* controller = findComponent(findObject(dump(7), "Player"), "PlayerMoveController");
   ASSERT_NE(controller, nullptr);
   EXPECT_FALSE((*controller)["enabled"].get<bool>());
-  EXPECT_EQ(fieldsOf(dump(5), "Player", "FreeMovementMotor")["walkingSpeed"], 0.0);
+  EXPECT_EQ(fieldsOf(dump(7), "Player", "FreeMovementMotor")["walkingSpeed"], 0.0);
 }
 
 TEST_F(RobotLevel, TheExitWhitesOutIntoTheClosingSceneWhichOpensFromWhite) {
@@ -119,9 +122,55 @@ TEST_F(RobotLevel, TheExitWhitesOutIntoTheClosingSceneWhichOpensFromWhite) {
   for (auto& e : level.run.events)
     if (e.value("kind", "") == "scene" && e.value("name", "") == "3-4_Pain") closing = e.value("time", 0.0);
   EXPECT_NEAR(closing - exits[0], 8 + 2, 0.1) << "the exit's eight seconds, then two of white";
-  EXPECT_EQ(dump(6).value("scene", ""), "3-4_Pain");
-  EXPECT_NE(findObject(dump(6), "CookShadersCover"), nullptr) << "the white-in";
-  EXPECT_EQ(stateOf(dump(6), "Loader", "InitLevelManager")["loading"], false) << "the start loader lives on, idle";
+  EXPECT_EQ(dump(8).value("scene", ""), "3-4_Pain");
+  EXPECT_NE(findObject(dump(8), "CookShadersCover"), nullptr) << "the white-in";
+  EXPECT_EQ(stateOf(dump(8), "Loader", "InitLevelManager")["loading"], false) << "the start loader lives on, idle";
+}
+
+TEST_F(RobotLevel, TheDocksWaveHoldsTheSwarmGatesRelayAndItsCheckpointAndPadServeTheRobot) {
+  auto waves = signals(level.run, "DockTrigger", "DockWave", "OnSignal");
+  auto cleared = signals(level.run, "DockWave", "DockLock", "OnSignal");
+  auto gate = signals(level.run, "DockLock", "SwarmGate", "OnSignal");
+  ASSERT_EQ(waves.size(), 1u);
+  ASSERT_EQ(cleared.size(), 1u);
+  ASSERT_EQ(gate.size(), 1u);
+  EXPECT_GT(cleared[0], waves[0] + 1.2) << "after all three of the wave are placed and gone";
+  EXPECT_GE(gate[0], cleared[0]);
+  EXPECT_TRUE(objectsNamed(dump(4), "DockBuzzer(Clone)").empty());
+  EXPECT_EQ(findObject(dump(4), "SwarmGate"), nullptr);
+  EXPECT_NE(findObject(dump(3), "SwarmGate"), nullptr) << "shut while the dock is still dead";
+  EXPECT_EQ(fieldsOf(dump(4), "Player", "SpawnAtCheckpoint")["checkpoint"], Json({{"object", "DockMark"}}));
+  // The repair pad is a one-use cache: full health once the robot steps on it.
+  EXPECT_LT(fieldsOf(dump(4), "Player", "Health")["health"].get<double>(), 60.0) << "the mech and the wave hurt it";
+  EXPECT_EQ(fieldsOf(dump(5), "Player", "Health")["health"], 100.0);
+  EXPECT_EQ(signals(level.run, "RepairCache", "Player", "ResetHealthOnAll").size(), 1u);
+}
+
+TEST_F(RobotLevel, TheHallsSwitchOpensTheSentrysCageAndOnlyItsDeathLiftsTheExitShutter) {
+  auto relayed = signals(level.run, "DockLock", "CageRelay", "OnSignal");
+  auto power = signals(level.run, "PowerPlate", "HallLock", "OnSignal");
+  auto cage = signals(level.run, "CageRelay", "CageDoor", "OnSignal");
+  auto released = signals(level.run, "CageRelay", "SentryRelease", "OnSignal");
+  auto shutter = signals(level.run, "SentryRelease", "ExitShutter", "OnSignal");
+  auto exits = signals(level.run, "Exit", "ScoreSpot", "OnSignal");
+  ASSERT_EQ(relayed.size(), 1u);
+  ASSERT_EQ(power.size(), 1u);
+  ASSERT_EQ(cage.size(), 1u) << "the relay fires once, when its second lock opens";
+  ASSERT_EQ(released.size(), 1u);
+  ASSERT_EQ(shutter.size(), 1u);
+  ASSERT_EQ(exits.size(), 1u);
+  EXPECT_LT(relayed[0], power[0]);
+  EXPECT_GT(cage[0], power[0]) << "the dock's lock alone did not open the cage";
+  EXPECT_GT(shutter[0], released[0] + 1) << "the shutter waits for the sentry's end";
+  EXPECT_GT(exits[0], shutter[0]);
+  for (const char* shut : {"CageDoor", "Sentry", "ExitShutter"}) {
+    EXPECT_NE(findObject(dump(6), shut), nullptr) << shut;
+    EXPECT_EQ(findObject(dump(7), shut), nullptr) << shut;
+  }
+  EXPECT_TRUE(objectsNamed(dump(7), "FreeSentry(Clone)").empty());
+  EXPECT_TRUE(objectsNamed(dump(7), "ScrapSpider").empty());
+  EXPECT_EQ(score(7)["kills"]["ScrapSpider"], 2) << "shot as they came, not blown up on the robot";
+  EXPECT_EQ(score(7)["deaths"], 0);
 }
 
 struct RobotLevelPause : ::testing::Test {
