@@ -104,21 +104,34 @@ struct GlFrameRenderer::ScenePass {
   const CameraRender& rec;
   Rect area;              // where in the target the camera draws (pixels, bottom-left origin)
   const Target& target;
-  LightSet lights;
+  // Every light the camera recorded, as the programs take them.
+  struct SceneLight {
+    Vec4 position, direction, color;  // w: kind; w: cosine of the half cone; w: range
+  };
+  std::vector<SceneLight> lights;
   Mat4 viewProjection{1.0f};
   Vec3 right{1, 0, 0}, up{0, 1, 0};  // the camera's, in the world
 
-  // A draw of the scene with the camera's view and lights.
-  Draw draw() const {
+  // The lights a draw within `near` gets: all of them while they fit the programs; beyond that
+  // the directional ones and the nearest of those whose range reaches it, so a lamp switched
+  // on late still lights the room it hangs in. Valid until the next call.
+  const LightSet& lightsFor(const Bounds& near) const;
+
+  // A draw of the scene, within `near`, with the camera's view and lights.
+  Draw draw(const Bounds& near) const {
     Draw d;
     d.viewProjection = viewProjection;
     d.eye = rec.position;
-    d.lights = &lights;
+    d.lights = &lightsFor(near);
     d.ambient = Vec3(rec.ambient);
     d.darkness = rec.darkness;
     d.darkColor = Vec3(rec.backgroundColor);
     return d;
   }
+
+private:
+  mutable LightSet picked_;
+  mutable std::vector<std::pair<float, int>> order_;
 };
 
 using Vertex = GlFrameRenderer::Vertex;

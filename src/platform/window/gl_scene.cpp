@@ -11,15 +11,12 @@ namespace platform::detail {
 
 void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const Target& target, ImageOp::Parts parts) {
   ScenePass scene(rec, area, target);
+  scene.lights.reserve(rec.lights.size());
   for (const LightRecord& l : rec.lights) {
-    LightSet& lights = scene.lights;
-    if (lights.count == kMaxLights) break;
     int kind = l.kind == LightKind::Directional ? 0 : l.kind == LightKind::Point ? 1 : 2;
     float cosHalf = std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f));
-    lights.position[lights.count] = Vec4(l.position, float(kind));
-    lights.direction[lights.count] = Vec4(normalizedOrZero(l.direction), cosHalf);
-    lights.color[lights.count] = Vec4(Vec3(l.color) * l.intensity, l.range);
-    ++lights.count;
+    scene.lights.push_back({Vec4(l.position, float(kind)), Vec4(normalizedOrZero(l.direction), cosHalf),
+                            Vec4(Vec3(l.color) * l.intensity, l.range)});
   }
   scene.viewProjection = rec.projection * rec.worldToCamera;
   const Mat4 cameraToWorld = glm::inverse(rec.worldToCamera);
@@ -46,6 +43,41 @@ void GlFrameRenderer::drawScene(const CameraRender& rec, const Rect& area, const
   }
 }
 
+const GlFrameRenderer::LightSet& GlFrameRenderer::ScenePass::lightsFor(const Bounds& near) const {
+  LightSet& out = picked_;
+  out.count = 0;
+  auto take = [&](const SceneLight& l) {
+    out.position[out.count] = l.position;
+    out.direction[out.count] = l.direction;
+    out.color[out.count] = l.color;
+    ++out.count;
+  };
+  if (lights.size() <= size_t(kMaxLights)) {
+    for (const SceneLight& l : lights) take(l);
+    return out;
+  }
+  // Point and spot lights give nothing beyond their range, so those that cannot reach the
+  // box are left out; directional ones come first, then the nearest.
+  order_.clear();
+  for (size_t i = 0; i < lights.size(); ++i) {
+    const SceneLight& l = lights[i];
+    if (l.position.w == 0.0f) {
+      order_.push_back({-1.0f, int(i)});
+      continue;
+    }
+    const Vec3 at(l.position);
+    const float gap = glm::distance(at, near.closestPoint(at));
+    if (gap < l.color.w) order_.push_back({gap, int(i)});
+  }
+  const size_t n = std::min(order_.size(), size_t(kMaxLights));
+  std::partial_sort(order_.begin(), order_.begin() + std::ptrdiff_t(n), order_.end());
+  for (size_t i = 0; i < n; ++i) take(lights[size_t(order_[i].second)]);
+  // Out of every light's reach the draw is dark, not drawn as in a scene without lights (which
+  // the programs show evenly lit): one light that gives nothing.
+  if (out.count == 0) take({Vec4(0.0f), Vec4(0, -1, 0, 1), Vec4(0.0f)});
+  return out;
+}
+
 void GlFrameRenderer::bindSceneArea(const ScenePass& scene) {
   // Resolving a render texture may draw elsewhere first, so each draw binds its area again.
   const Rect& area = scene.area;
@@ -60,7 +92,7 @@ void GlFrameRenderer::drawMesh(const ScenePass& scene, const DrawRecord& rd) {
   if (program && !program->surface && drawFogPlane(scene, rd)) return;
   MeshEntry* e = meshEntry(rd.mesh);
   if (!e || rd.submesh < 0 || rd.submesh >= int(e->ranges.size()) || e->ranges[rd.submesh].second == 0) return;
-  Draw d = scene.draw();
+  Draw d = scene.draw(rd.worldBounds);
   d.look = surfaceLook(rd.material, rd.drawPass);
   // An additive flat card without a picture of its own is a glow (a lens halo, a lamp's
   // corona): bright in the middle and fading out to its edge, never a flat grey square.
@@ -97,7 +129,7 @@ void GlFrameRenderer::setUpSurface(Draw& d, const MaterialSnapshot& m, int lodCa
 void GlFrameRenderer::drawLine(const ScenePass& scene, const DrawRecord& rd) {
   auto ribbon = buildRibbon(rd.points, rd.startWidth, rd.endWidth, scene.rec.position);
   if (ribbon.empty()) return;
-  Draw d = scene.draw();
+  Draw d = scene.draw(rd.worldBounds);
   d.look = overlayLook(rd.material, rd.drawPass);
   d.texture = textureId(d.look.texture);
   std::vector<Vertex> tris;
@@ -117,7 +149,7 @@ void GlFrameRenderer::drawLine(const ScenePass& scene, const DrawRecord& rd) {
 void GlFrameRenderer::drawParticles(const ScenePass& scene, const DrawRecord& rd) {
   const std::vector<SpriteRecord>& particles = rd.particles;
   if (particles.empty()) return;
-  Draw d = scene.draw();
+  Draw d = scene.draw(rd.worldBounds);
   d.look = overlayLook(rd.material, rd.drawPass);
   // Without a picture of its own a particle is a soft round dot, not a hard square.
   d.texture = d.look.texture ? textureId(d.look.texture) : softDot_;

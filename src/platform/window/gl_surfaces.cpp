@@ -35,7 +35,7 @@ bool GlFrameRenderer::drawSurface(const ScenePass& scene, const MaterialSnapshot
   bindSceneArea(scene);
   useEffect(*program, m, 0, d.viewProjection, textures);
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
-  const LightSet& lights = scene.lights;
+  const LightSet& lights = *d.lights;
   for (auto& [name, location] : program->uniforms) {
     if (name == "_Model") glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(d.model));
     else if (name == "_NormalMatrix") glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(normalMatrix));

@@ -51,7 +51,7 @@ void addGlyphs(std::vector<Vertex>& out, const std::vector<GlyphQuad>& quads, Pl
 void GlFrameRenderer::drawWorldText(const ScenePass& scene, const DrawRecord& rd) {
   if (rd.text.empty()) return;
   const TextLayout& layout = rd.textLayout;
-  Draw d = scene.draw();
+  Draw d = scene.draw(rd.worldBounds);
   d.look = overlayLook(rd.material, rd.drawPass);
   d.look.color *= rd.color;
   d.texture = textureId(d.look.texture);

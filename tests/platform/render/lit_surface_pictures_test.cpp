@@ -125,6 +125,36 @@ TEST_F(LitPictures, TheFlashlightLightsASoftEdgedPoolOnATexturedWall) {
   EXPECT_NEAR(meanLum(fast, 40, 24, 56, 36), middleOn, middleOn * 0.2);
 }
 
+// More lights than a program takes: a wall still gets the lamp that hangs by it, however
+// many lights elsewhere were switched on before it.
+TEST_F(LitPictures, ALampSwitchedOnAfterManyFarLightsStillLightsItsWall) {
+  engine.find("Flashlight")->setActive(false);
+  SceneObject* lamp = engine.find("Lamp");
+  const auto lampOnly = shot();
+  lamp->setActive(false);
+  for (int i = 0; i < 12; ++i) {
+    SceneObject* far = engine.createObject("Far Lamp");
+    far->setPosition(Vec3(40.0f + float(i) * 3.0f, 2.0f, 40.0f));
+    auto* l = far->addComponent<Light>();
+    l->kind = LightKind::Point;
+    l->range = 5;
+  }
+  const auto farOnly = shot();
+  // The same lamp again, made after the far ones: last in the order the lights came.
+  SceneObject* late = engine.createObject("Late Lamp");
+  late->setPosition(lamp->position());
+  auto* l = late->addComponent<Light>();
+  const Light* original = lamp->getComponent<Light>();
+  l->kind = original->kind;
+  l->color = original->color;
+  l->intensity = original->intensity;
+  l->range = original->range;
+  const auto crowded = shot();
+  const double wallFar = meanLum(farOnly, 8, 16, 40, 40), wallLamp = meanLum(lampOnly, 8, 16, 40, 40);
+  ASSERT_GT(wallLamp, wallFar + 10.0) << "the lamp should light the wall's left half";
+  EXPECT_NEAR(meanLum(crowded, 8, 16, 40, 40), wallLamp, 1.0) << "the far lights alone give " << wallFar;
+}
+
 TEST_F(LitPictures, TheLensHaloIsAGlowFadingToItsEdgeNotASquare) {
   for (const char* name : {"Wall", "Floor", "Lamp"}) engine.find(name)->setActive(false);
   auto p = shot();
