@@ -5,6 +5,8 @@
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/render/text.h"
+#include "player/TouchLook.h"
+#include "player/touch_ui.h"
 
 namespace game {
 
@@ -48,6 +50,11 @@ void PlayerMoveController::onCreate() {
     right->setName(kRightStickName);
     joystickRightGO = right;
     joystickRight = right->getComponent<platform::TouchStick>();
+    // They look like the rig's sticks, a ring and a knob, and show like them: only to a
+    // player on touch, never to mouse and keys.
+    for (SceneObject* copy : {left, right})
+      if (!copy->getComponent<TouchLook>()) copy->addComponent<TouchLook>();
+    showSticks();
   }
 }
 
@@ -70,8 +77,14 @@ void PlayerMoveController::onEnable() { switchSticks(true); }
 void PlayerMoveController::onDisable() { switchSticks(false); }
 
 void PlayerMoveController::switchSticks(bool on) {
-  if (platform::TouchStick* l = joystickLeft.get()) l->setEnabled(on);
-  if (platform::TouchStick* r = joystickRight.get()) r->setEnabled(on);
+  sticksOn_ = on;
+  showSticks();
+}
+
+void PlayerMoveController::showSticks() {
+  const bool shown = sticksOn_ && touch::controlsShown(engine());
+  for (platform::TouchStick* s : {joystickLeft.get(), joystickRight.get()})
+    if (s && s->enabled() != shown) s->setEnabled(shown);
 }
 
 Vec3 PlayerMoveController::fromScreen(Vec2 stick) const {
@@ -111,6 +124,7 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
 }  // namespace
 
 void PlayerMoveController::everyFrame() {
+  showSticks();
   if (!character) return;
   Vec3 movement = fromScreen(walkInput());
   if (glm::dot(movement, movement) > 1) movement = glm::normalize(movement);
