@@ -38,7 +38,7 @@ platform::Rect TouchLayout::place() const {
 void TouchLayout::everyFrame() {
   auto* control = object().getComponent<platform::TouchControl>();
   if (!control) return;
-  const bool shown = inUse && touch::controlsShown(engine());
+  const bool shown = inUse && touch::rigControlsShown(engine());
   if (control->enabled() != shown) control->setEnabled(shown);
   auto* picture = object().getComponent<platform::ScreenTexture>();
   if (!picture) return;

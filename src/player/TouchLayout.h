@@ -1,8 +1,8 @@
 #pragma once
 // Places one of the rig's on-screen controls (the TouchControl and ScreenTexture on its own
-// object) and switches it on only while the player plays by touch and the game runs (see
-// touch_ui.h): a desktop walks with the keys and looks with the mouse, and a paused game's
-// menu takes the fingers. Its side is `size` units of control size (the screen's shorter side
+// object) and switches it on only while the player plays by touch and the game runs
+// (rigControlsShown in touch_ui.h): a desktop walks with the keys and looks with the mouse
+// until a finger touches its screen, and a paused game's menu takes the fingers. Its side is `size` units of control size (the screen's shorter side
 // times opt.touchSize), kept `margin` of the shorter side away from the edges at `anchor`'s
 // corner and moved `offset` size units inwards from there (x away from the side edge, y away
 // from the top or bottom), so it fits every screen shape, a phone held upright too. Its

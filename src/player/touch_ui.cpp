@@ -13,11 +13,20 @@ namespace game::touch {
 bool onTouch(platform::Engine& engine) {
   const platform::Device* device = engine.module<platform::Device>();
   if (device && platform::isPhone(device->platform())) return true;
+  // Input without a mouse is a touch screen: its primary finger is the pointer.
   const platform::Input* input = engine.module<platform::Input>();
-  return input && input->touchSeen();
+  return input && (input->touchSupported() || input->touchSeen());
 }
 
 bool controlsShown(platform::Engine& engine) { return engine.time().timeScale > 0 && onTouch(engine); }
+
+bool rigControlsShown(platform::Engine& engine) {
+  if (engine.time().timeScale <= 0) return false;
+  const platform::Device* device = engine.module<platform::Device>();
+  if (device && platform::isPhone(device->platform())) return true;
+  const platform::Input* input = engine.module<platform::Input>();
+  return input && !input->touchSupported() && input->touchSeen();
+}
 
 namespace {
 float shorterSide(platform::Engine& engine) {

@@ -11,12 +11,19 @@
 
 namespace game::touch {
 
-// The player plays by touch: a phone, or a finger has touched this screen during the run (a
-// desktop with a touch screen). Mouse, keys and game controller never show the controls.
+// The player plays by touch: a phone, input without a mouse (a touch screen, whose primary
+// finger is the pointer), or a finger has touched the screen during the run (a desktop with a
+// touch screen). Mouse, keys and game controller alone never show the controls.
 bool onTouch(platform::Engine& engine);
 // The controls show now: on touch and while the game runs; a paused game's menu takes the
 // fingers, and nothing may be drawn over it.
 bool controlsShown(platform::Engine& engine);
+// The same for the rig's walking stick and buttons, which cover the lower corners of the
+// screen: a phone, or a finger seen beside a mouse. Input without a mouse on a desktop build
+// is the scripted runs' stand-in touch screen, whose taps reach the objects in those corners
+// (the walkthroughs were played so); there the rig's controls stay away. On real devices both
+// rules agree.
+bool rigControlsShown(platform::Engine& engine);
 
 // Pixels of one unit of control size: the screen's shorter side (so a phone held upright
 // fits too) times the player's touch size setting.

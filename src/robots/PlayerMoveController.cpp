@@ -59,6 +59,14 @@ void PlayerMoveController::onCreate() {
 }
 
 void PlayerMoveController::start() {
+  // The template is drawn for a screen 720 pixels high at the player's touch size 100: other
+  // screens and sizes scale it, so the sticks keep their share of a small screen.
+  const float scale = touch::sizeUnit(engine()) / kStickScreenHeight;
+  for (platform::TouchStick* s : {joystickLeft.get(), joystickRight.get()})
+    if (s && scale != 1.0f) {
+      const platform::Rect r = s->pixelInset();
+      s->setPixelInset(platform::Rect{r.x * scale, r.y * scale, r.width * scale, r.height * scale});
+    }
   // The right stick sits as far from the right edge as the left one from the left edge.
   if (platform::TouchStick* right = joystickRight.get()) {
     float width = engine().config().screenWidth;

@@ -31,6 +31,8 @@ public:
 
   static constexpr const char* kLeftStickName = "Joystick Left";
   static constexpr const char* kRightStickName = "Joystick Right";
+  // The screen height (pixels, the shorter side) the stick template's inset is drawn for.
+  static constexpr float kStickScreenHeight = 720;
 
   void onCreate() override;
   void start() override;

@@ -33,8 +33,9 @@ namespace {
 class Fingers : public InputSource {
 public:
   std::vector<InputFrame::Finger> down;
+  bool mouse = false;  // a desktop's: then only a finger seen on the screen shows the controls
   void sample(InputFrame& f, double) override {
-    f.mousePresent = false;
+    f.mousePresent = mouse;
     f.fingers = down;
   }
 };
@@ -64,6 +65,7 @@ protected:
     engine->prefs().setInt(game::keys::kNewLengiu, language);
     auto source = std::make_unique<Fingers>();
     fingers = source.get();
+    fingers->mouse = isDesktop(platform);
     engine->module<Input>()->setSource(std::move(source));
     ASSERT_TRUE(engine->scenes().loadNow("1").ok());
     engine->runFrames(2);

@@ -19,6 +19,8 @@
 #include "robots/PlayerMoveController.h"
 #include "robots/SimpleBullet.h"
 #include "player/TouchLook.h"
+#include "player/settings_keys.h"
+#include "platform/prefs/prefs.h"
 
 using namespace platform;
 using game::AutoFire;
@@ -79,6 +81,19 @@ TEST_F(PlayerTest, CreationClearsTheWishesCopiesTheStickTwiceAndMirrorsTheRightO
   frame();
   EXPECT_EQ(c->leftStick()->pixelInset().x, 40.0f);
   EXPECT_EQ(c->rightStick()->pixelInset().x, 1280.0f - 40 - 200) << "as far from the right edge";
+}
+
+TEST_F(PlayerTest, TheSticksScaleWithTheScreenAndTheTouchSize) {
+  Device& device = installDevice(engine);
+  device.setPlatform(DevicePlatform::AndroidPhone);
+  device.setScreenSize(640, 360);  // half the template's 720 pixels
+  engine.prefs().setInt(game::settings::kTouchSize.key, 150);
+  auto* c = controller(true);
+  frame();
+  const float k = 0.5f * 1.5f;
+  EXPECT_EQ(c->leftStick()->pixelInset(), (Rect{40 * k, 40 * k, 200 * k, 200 * k}));
+  EXPECT_EQ(c->rightStick()->pixelInset(), (Rect{640 - 40 * k - 200 * k, 40 * k, 200 * k, 200 * k}))
+      << "still as far from the right edge";
 }
 
 TEST_F(PlayerTest, FullDiagonalsWalkAtLengthOneAndAimAtRootTwoWithTheCameraLeadingAhead) {
