@@ -27,10 +27,14 @@ void FlashlightMobile::everyFrame() {
 }
 
 platform::Rect FlashlightMobile::buttonRect() {
-  // In the top-left corner, 70 x 60 in proportion, sized like the other touch controls.
-  const float height = touch::sizeUnit(engine()) * kButtonSize;
+  // In the top-left corner, 70 x 60 in proportion, sized like the other touch controls, but
+  // never into the column where the levels write their objectives (from 9 % of the width),
+  // which a phone held upright brings close.
   const float gap = touch::marginUnit(engine()) * kButtonMargin;
-  return platform::Rect{gap, gap, height * 70.0f / 60.0f, height};
+  float width = touch::sizeUnit(engine()) * kButtonSize * 70.0f / 60.0f;
+  if (platform::Gui* gui = engine().module<platform::Gui>())
+    width = std::min(width, gui->screenSize().x * kClearOfWidth - 2 * gap);
+  return platform::Rect{gap, gap, width, width * 60.0f / 70.0f};
 }
 
 void FlashlightMobile::onGuiPass() {

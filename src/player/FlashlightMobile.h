@@ -34,6 +34,7 @@ public:
   static constexpr const char* kLabel = "Light";
   static constexpr float kButtonSize = 0.09f;     // height, in units of control size
   static constexpr float kButtonMargin = 0.012f;  // of the screen's shorter side
+  static constexpr float kClearOfWidth = 0.09f;   // of the screen's width: the button ends before it
 };
 
 }  // namespace game

@@ -195,6 +195,9 @@ TEST_F(TouchLayoutTest, TheButtonsFitBesideTheStickAtEveryShapeAndTouchSize) {
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= screen.width && r.yMax() <= screen.height)
             << controls[i].name << " leaves the screen";
         EXPECT_GE(std::min(r.width, r.height), shorter * 0.05f) << controls[i].name << " is too small for a finger";
+        if (std::string(controls[i].name) == "light") {
+          EXPECT_LE(r.xMax(), screen.width * 0.09f) << "clear of the objectives, written from 9 % of the width";
+        }
         for (size_t j = i + 1; j < controls.size(); ++j)
           EXPECT_FALSE(overlap(r, controls[j].rect)) << controls[i].name << " overlaps " << controls[j].name;
       }

@@ -193,14 +193,20 @@ TEST_F(MobileTest, ButtonShowsOnlyOnTouchAndWhileTheGameRuns) {
 }
 
 TEST_F(MobileTest, ButtonFollowsTheScreenAndTheTouchSize) {
+  device.setScreenSize(1600, 600);  // wide: nothing but the height and the setting decide
   const Rect normal = mobile->buttonRect();
   EXPECT_NEAR(normal.width / normal.height, 70.0f / 60.0f, 1e-4f);
   EXPECT_GE(normal.height, 600 * 0.08f) << "a finger's size on this screen";
   engine.prefs().setInt(game::settings::kTouchSize.key, 150);
   EXPECT_NEAR(mobile->buttonRect().height, normal.height * 1.5f, 0.01f);
   engine.prefs().setInt(game::settings::kTouchSize.key, 100);
-  device.setScreenSize(1600, 1200);
+  device.setScreenSize(3200, 1200);
   EXPECT_NEAR(mobile->buttonRect().height, normal.height * 2, 0.01f);
+  // Held upright, it keeps out of the objectives' column and its proportions.
+  device.setScreenSize(720, 1280);
+  const Rect upright = mobile->buttonRect();
+  EXPECT_LE(upright.xMax(), 720 * 0.09f);
+  EXPECT_NEAR(upright.width / upright.height, 70.0f / 60.0f, 1e-4f);
 }
 
 TEST_F(MobileTest, WorksWithoutSoundOrSource) {
