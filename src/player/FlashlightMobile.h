@@ -1,12 +1,14 @@
 #pragma once
-// The touch-screen flashlight: draws its own "Light" button in the top-left corner, and
-// every frame forces the light object into the wanted state, whatever else switched it.
+// The touch-screen flashlight: draws its own "Light" button in the top-left corner while the
+// player plays by touch and the game runs (see touch_ui.h), and every frame forces the light
+// object into the wanted state, whatever else switched it.
 
 #include <memory>
 #include <string>
 
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/device/screen_space.h"
 
 namespace game {
 
@@ -26,6 +28,13 @@ public:
   void onGuiPass() override;
   // What a click on the button does: flip the wanted state and click.
   void switchLight();
+  // The button's rectangle at this screen and touch size (GUI pixels).
+  platform::Rect buttonRect();
+
+  static constexpr const char* kLabel = "Light";
+  static constexpr float kButtonSize = 0.09f;     // height, in units of control size
+  static constexpr float kButtonMargin = 0.012f;  // of the screen's shorter side
+  static constexpr float kClearOfWidth = 0.09f;   // of the screen's width: the button ends before it
 };
 
 }  // namespace game

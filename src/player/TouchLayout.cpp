@@ -1,11 +1,10 @@
 #include "player/TouchLayout.h"
 
-#include <algorithm>
-
 #include "platform/device/device.h"
 #include "platform/packages/touch_controls.h"
+#include "platform/render/render_kinds.h"
 #include "platform/render/text.h"
-#include "player/settings_keys.h"
+#include "player/touch_ui.h"
 
 namespace game {
 
@@ -13,34 +12,41 @@ void TouchLayout::reflect(platform::TypeBuilder<TouchLayout>& t) {
   t.field("anchor", &TouchLayout::anchor);
   t.field("size", &TouchLayout::size);
   t.field("margin", &TouchLayout::margin);
+  t.field("offset", &TouchLayout::offset);
   t.field("opacity", &TouchLayout::opacity);
+  t.field("inUse", &TouchLayout::inUse);
 }
 
 void TouchLayout::start() { everyFrame(); }
 
+platform::Rect TouchLayout::place() const {
+  platform::Engine& e = engine();
+  const platform::Device* device = e.module<platform::Device>();
+  const float w = float(device ? device->screenWidth() : e.config().screenWidth);
+  const float h = float(device ? device->screenHeight() : e.config().screenHeight);
+  const float unit = touch::sizeUnit(e);
+  const float side = unit * size;
+  const float gap = touch::marginUnit(e) * margin;
+  // The anchor's corner of the screen; the control grows inwards from it.
+  const platform::Vec2 pivot = platform::anchorPivot(anchor);
+  const float inX = gap + offset.x * unit, inY = gap + offset.y * unit;
+  const float x = pivot.x == 0 ? inX : pivot.x == 1 ? w - inX - side : (w - side) * 0.5f + offset.x * unit;
+  const float y = pivot.y == 0 ? inY : pivot.y == 1 ? h - inY - side : (h - side) * 0.5f + offset.y * unit;
+  return platform::Rect{x, y, side, side};
+}
+
 void TouchLayout::everyFrame() {
   auto* control = object().getComponent<platform::TouchControl>();
+  if (!control) return;
+  const bool shown = inUse && touch::rigControlsShown(engine());
+  if (control->enabled() != shown) control->setEnabled(shown);
   auto* picture = object().getComponent<platform::ScreenTexture>();
-  const platform::Device* device = engine().module<platform::Device>();
-  if (!control || !device) return;
-  const bool phone = platform::isPhone(device->platform());
-  const bool running = engine().time().timeScale > 0;
-  if (control->enabled() != (phone && running)) control->setEnabled(phone && running);
   if (!picture) return;
-
-  const float w = float(device->screenWidth()), h = float(device->screenHeight());
-  const float shorter = std::min(w, h);
-  const platform::Prefs& prefs = engine().prefs();
-  const float side = shorter * size * float(settings::read(prefs, settings::kTouchSize)) / 100.0f;
-  const float gap = shorter * margin;
-  // The anchor's corner of the screen, in viewport units; the picture grows inwards from it.
-  const platform::Vec2 pivot = platform::anchorPivot(anchor);
+  // Placed from the bottom-left corner of the screen: the inset is then the place itself.
   const platform::Vec3 at = object().position();
-  object().setPosition(platform::Vec3(pivot.x, pivot.y, at.z));
-  const float x = pivot.x == 0 ? gap : pivot.x == 1 ? -gap - side : -side * 0.5f;
-  const float y = pivot.y == 0 ? gap : pivot.y == 1 ? -gap - side : -side * 0.5f;
-  control->setPixelInset(platform::Rect{x, y, side, side});
-  picture->color.a = opacity * float(settings::read(prefs, settings::kTouchOpacity)) / 100.0f;
+  object().setPosition(platform::Vec3(0, 0, at.z));
+  control->setPixelInset(place());
+  picture->color.a = opacity * touch::opacityScale(engine());
 }
 
 COGMARCH_REGISTER(game::TouchLayout)

@@ -5,6 +5,8 @@
 #include "platform/device/device.h"
 #include "platform/input/input.h"
 #include "platform/render/text.h"
+#include "player/TouchLook.h"
+#include "player/touch_ui.h"
 
 namespace game {
 
@@ -48,10 +50,23 @@ void PlayerMoveController::onCreate() {
     right->setName(kRightStickName);
     joystickRightGO = right;
     joystickRight = right->getComponent<platform::TouchStick>();
+    // They look like the rig's sticks, a ring and a knob, and show like them: only to a
+    // player on touch, never to mouse and keys.
+    for (SceneObject* copy : {left, right})
+      if (!copy->getComponent<TouchLook>()) copy->addComponent<TouchLook>();
+    showSticks();
   }
 }
 
 void PlayerMoveController::start() {
+  // The template is drawn for a screen 720 pixels high at the player's touch size 100: other
+  // screens and sizes scale it, so the sticks keep their share of a small screen.
+  const float scale = touch::sizeUnit(engine()) / kStickScreenHeight;
+  for (platform::TouchStick* s : {joystickLeft.get(), joystickRight.get()})
+    if (s && scale != 1.0f) {
+      const platform::Rect r = s->pixelInset();
+      s->setPixelInset(platform::Rect{r.x * scale, r.y * scale, r.width * scale, r.height * scale});
+    }
   // The right stick sits as far from the right edge as the left one from the left edge.
   if (platform::TouchStick* right = joystickRight.get()) {
     float width = engine().config().screenWidth;
@@ -70,8 +85,14 @@ void PlayerMoveController::onEnable() { switchSticks(true); }
 void PlayerMoveController::onDisable() { switchSticks(false); }
 
 void PlayerMoveController::switchSticks(bool on) {
-  if (platform::TouchStick* l = joystickLeft.get()) l->setEnabled(on);
-  if (platform::TouchStick* r = joystickRight.get()) r->setEnabled(on);
+  sticksOn_ = on;
+  showSticks();
+}
+
+void PlayerMoveController::showSticks() {
+  const bool shown = sticksOn_ && touch::controlsShown(engine());
+  for (platform::TouchStick* s : {joystickLeft.get(), joystickRight.get()})
+    if (s && s->enabled() != shown) s->setEnabled(shown);
 }
 
 Vec3 PlayerMoveController::fromScreen(Vec2 stick) const {
@@ -111,6 +132,7 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
 }  // namespace
 
 void PlayerMoveController::everyFrame() {
+  showSticks();
   if (!character) return;
   Vec3 movement = fromScreen(walkInput());
   if (glm::dot(movement, movement) > 1) movement = glm::normalize(movement);

@@ -4,6 +4,9 @@
 // at start. The camera follows the body at the offset it had at creation, leading a little
 // in the aiming direction.
 //
+// The sticks show only to a player on touch (a phone, or a finger seen on the screen) and
+// while the game runs; they look like the rig's (TouchLook).
+//
 // On a device with a mouse, or without sticks, the keyboard walks ("Horizontal" and
 // "Vertical") whenever the left stick is idle, and the body faces the point of the ground
 // under the pointer whenever the right stick is idle.
@@ -28,6 +31,8 @@ public:
 
   static constexpr const char* kLeftStickName = "Joystick Left";
   static constexpr const char* kRightStickName = "Joystick Right";
+  // The screen height (pixels, the shorter side) the stick template's inset is drawn for.
+  static constexpr float kStickScreenHeight = 720;
 
   void onCreate() override;
   void start() override;
@@ -40,6 +45,7 @@ public:
 
 private:
   void switchSticks(bool on);
+  void showSticks();  // on exactly while switched on, the player is on touch and the game runs
   platform::Vec2 walkInput() const;
   platform::Vec3 aimInput() const;  // world, horizontal
   platform::Vec3 fromScreen(platform::Vec2 stick) const;
@@ -53,6 +59,7 @@ private:
   platform::Quat screenMovementSpace{1, 0, 0, 0};
   platform::Vec3 screenMovementForward{0, 0, 1};
   platform::Vec3 screenMovementRight{1, 0, 0};
+  bool sticksOn_ = true;  // the controller's own switch (off at the level exit, in the text adventure)
 };
 
 }  // namespace game

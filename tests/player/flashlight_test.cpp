@@ -6,6 +6,9 @@
 #include "player/CharacteLamp.h"
 #include "player/FlashlightMobile.h"
 #include "player/FlashlightToggle.h"
+#include "player/settings_keys.h"
+#include "platform/device/device.h"
+#include "platform/prefs/prefs.h"
 #include "player_world.h"
 
 namespace player_test {
@@ -87,7 +90,10 @@ struct MobileTest : FlashlightTest {
   AudioSource* click = nullptr;
   std::shared_ptr<AudioClip> sound = AudioClip::silence("click", 0.25f);
 
+  Device& device = installDevice(engine);
+
   MobileTest() {
+    device.setPlatform(DevicePlatform::AndroidPhone);  // the button is a touch control
     click = host->addComponent<AudioSource>();
     click->setPlayOnAwake(false);
     mobile = host->addComponent<FlashlightMobile>();
@@ -95,8 +101,8 @@ struct MobileTest : FlashlightTest {
     mobile->flashlightSound = sound;
     mobile->audioEnter = click;
   }
-  // A press and release inside the "Light" button (GUI (5, 5, 70, 60), top-left origin),
-  // and the frame after, whose frame call makes the light follow.
+  // A press and release inside the "Light" button (at 800 x 600 about GUI (7, 7, 63, 54),
+  // top-left origin), and the frame after, whose frame call makes the light follow.
   void clickLight() {
     pointerAt(Vec2(40, 600 - 35));
     press();
@@ -153,6 +159,54 @@ TEST_F(MobileTest, ButtonIsDrawnEveryPassAtItsPlace) {
   tap();
   frames(2);
   EXPECT_TRUE(mobile->flashlightBoolean);
+}
+
+bool lightDrawn(Gui& gui) {
+  for (const GuiDrawCommand& c : gui.drawList())
+    if (c.kind == GuiDrawCommand::Kind::Text && c.text == "Light" && c.ownerType == "Flashlight Mobile") return true;
+  return false;
+}
+
+// The button is a touch control like the rest: a desktop shows it from the first finger
+// on its screen on, a pause hides it (it would sit over the menu), and it grows and shrinks
+// with the screen and the touch size setting, keeping the proportions of 70 x 60.
+TEST_F(MobileTest, ButtonShowsOnlyOnTouchAndWhileTheGameRuns) {
+  device.setPlatform(DevicePlatform::LinuxDesktop);
+  frames(2);
+  EXPECT_FALSE(lightDrawn(*gui)) << "mouse and keys: the L key switches it";
+  clickLight();
+  EXPECT_TRUE(mobile->flashlightBoolean) << "no button to click";
+  src->next.fingers = {{1, Vec2(400, 300)}};
+  frames(1);
+  src->next.fingers.clear();
+  frames(1);
+  EXPECT_TRUE(lightDrawn(*gui)) << "a finger touched the screen";
+
+  engine.time().timeScale = 0;  // paused
+  frames(1);
+  EXPECT_FALSE(lightDrawn(*gui));
+  clickLight();
+  EXPECT_TRUE(mobile->flashlightBoolean) << "a click on the menu does not reach it";
+  engine.time().timeScale = 1;
+  frames(1);
+  EXPECT_TRUE(lightDrawn(*gui));
+}
+
+TEST_F(MobileTest, ButtonFollowsTheScreenAndTheTouchSize) {
+  device.setScreenSize(1600, 600);  // wide: nothing but the height and the setting decide
+  const Rect normal = mobile->buttonRect();
+  EXPECT_NEAR(normal.width / normal.height, 70.0f / 60.0f, 1e-4f);
+  EXPECT_GE(normal.height, 600 * 0.08f) << "a finger's size on this screen";
+  engine.prefs().setInt(game::settings::kTouchSize.key, 150);
+  EXPECT_NEAR(mobile->buttonRect().height, normal.height * 1.5f, 0.01f);
+  engine.prefs().setInt(game::settings::kTouchSize.key, 100);
+  device.setScreenSize(3200, 1200);
+  EXPECT_NEAR(mobile->buttonRect().height, normal.height * 2, 0.01f);
+  // Held upright, it keeps out of the objectives' column and its proportions.
+  device.setScreenSize(720, 1280);
+  const Rect upright = mobile->buttonRect();
+  EXPECT_LE(upright.xMax(), 720 * 0.09f);
+  EXPECT_NEAR(upright.width / upright.height, 70.0f / 60.0f, 1e-4f);
 }
 
 TEST_F(MobileTest, WorksWithoutSoundOrSource) {

@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "platform/audio/audio.h"
+#include "platform/device/device.h"
+#include "platform/gui/gui.h"
 #include "platform/input/input.h"
 #include "platform/packages/touch_controls.h"
 #include "platform/render/camera.h"
@@ -16,6 +18,9 @@
 #include "robots/PerFrameRaycast.h"
 #include "robots/PlayerMoveController.h"
 #include "robots/SimpleBullet.h"
+#include "player/TouchLook.h"
+#include "player/settings_keys.h"
+#include "platform/prefs/prefs.h"
 
 using namespace platform;
 using game::AutoFire;
@@ -78,7 +83,21 @@ TEST_F(PlayerTest, CreationClearsTheWishesCopiesTheStickTwiceAndMirrorsTheRightO
   EXPECT_EQ(c->rightStick()->pixelInset().x, 1280.0f - 40 - 200) << "as far from the right edge";
 }
 
+TEST_F(PlayerTest, TheSticksScaleWithTheScreenAndTheTouchSize) {
+  Device& device = installDevice(engine);
+  device.setPlatform(DevicePlatform::AndroidPhone);
+  device.setScreenSize(640, 360);  // half the template's 720 pixels
+  engine.prefs().setInt(game::settings::kTouchSize.key, 150);
+  auto* c = controller(true);
+  frame();
+  const float k = 0.5f * 1.5f;
+  EXPECT_EQ(c->leftStick()->pixelInset(), (Rect{40 * k, 40 * k, 200 * k, 200 * k}));
+  EXPECT_EQ(c->rightStick()->pixelInset(), (Rect{640 - 40 * k - 200 * k, 40 * k, 200 * k, 200 * k}))
+      << "still as far from the right edge";
+}
+
 TEST_F(PlayerTest, FullDiagonalsWalkAtLengthOneAndAimAtRootTwoWithTheCameraLeadingAhead) {
+  installDevice(engine).setPlatform(DevicePlatform::AndroidPhone);  // the sticks show from the start
   controller(true, 90);  // the camera looks along +x: pushing up walks along +x
   frame();
   Vec3 offset = camera->position() - body->position();
@@ -97,13 +116,53 @@ TEST_F(PlayerTest, FullDiagonalsWalkAtLengthOneAndAimAtRootTwoWithTheCameraLeadi
 }
 
 TEST_F(PlayerTest, SwitchingTheControllerSwitchesItsSticks) {
+  installDevice(engine).setPlatform(DevicePlatform::AndroidPhone);
   auto* c = controller(true);
   frame();
+  EXPECT_TRUE(c->leftStick()->enabled());
   c->setEnabled(false);
   EXPECT_FALSE(c->leftStick()->enabled());
   EXPECT_FALSE(c->rightStick()->enabled());
   c->setEnabled(true);
   EXPECT_TRUE(c->leftStick()->enabled());
+  EXPECT_TRUE(c->rightStick()->enabled());
+}
+
+// Mouse and keys never see the sticks; the first finger on the screen shows them, and they
+// look like sticks: a ring, and a knob under the thumb. A paused game hides them.
+TEST_F(PlayerTest, TheSticksShowOnlyOnTouchAsARingAndAKnob) {
+  installGui(engine);
+  auto* c = controller(true);
+  script(R"({"t": 0, "action": "move", "to": [640, 360]}
+{"t": 0.2, "action": "tap", "at": [640, 600]}
+{"t": 0.4, "action": "touches", "frames": 1, "stay": 1, "fingers": [{"from": [140, 140], "to": [140, 230]}]})");
+  frames(3);
+  for (TouchStick* s : {c->leftStick(), c->rightStick()}) {
+    EXPECT_FALSE(s->enabled());
+    EXPECT_FALSE(s->screenTexture()->enabled()) << "no grey squares on a desktop";
+    auto* ring = dynamic_cast<Texture2D*>(s->screenTexture()->texture.get());
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->pixel(0, 0).a, 0.0f) << "round";
+    EXPECT_GT(ring->pixel(ring->width() - 2, ring->height() / 2).a, 0.9f) << "a solid rim";
+    EXPECT_LT(ring->pixel(ring->width() / 2, ring->height() / 2).a, 0.5f) << "see-through inside";
+  }
+  frames(12);
+  EXPECT_TRUE(c->leftStick()->isActiveAndEnabled()) << "a finger touched the screen";
+  EXPECT_TRUE(c->rightStick()->isActiveAndEnabled());
+  frames(10);
+  EXPECT_TRUE(c->leftStick()->isPressed());
+  EXPECT_GT(motor->movementDirection.z, 0.5f);
+  auto* look = c->leftStick()->object().getComponent<game::TouchLook>();
+  ASSERT_NE(look, nullptr);
+  const Rect knob = guiToScreenRect(look->knobRect(), 720);
+  EXPECT_GT(knob.center().y, 160.0f) << "pushed up with the thumb";
+
+  engine.time().timeScale = 0;
+  frames(1);
+  EXPECT_FALSE(c->leftStick()->enabled());
+  EXPECT_FALSE(c->rightStick()->enabled());
+  engine.time().timeScale = 1;
+  frames(1);
   EXPECT_TRUE(c->rightStick()->enabled());
 }
 

@@ -229,6 +229,8 @@ void Input::sample() {
       s.controlFingers.insert(t.fingerId);
   }
 
+  if (!touches_.empty()) touchSeen_ = true;
+
   // ---- pointer ----
   mousePresent_ = frame_.mousePresent;
   std::vector<bool> held(s.held.size(), false);

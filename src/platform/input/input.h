@@ -165,6 +165,9 @@ public:
   const Touch& touch(int index) const;  // 0 <= index < touchCount(), oldest finger first
   const std::vector<Touch>& touches() const { return touches_; }
   bool touchSupported() const { return !mousePresent_; }
+  // Whether a finger has touched the screen since the engine started (a desktop with a
+  // touch screen, a phone): on-screen controls show from then on.
+  bool touchSeen() const { return touchSeen_; }
 
   // ---- pointer ----
   Vec2 pointerPosition() const { return pointer_; }  // pixels, bottom-left origin
@@ -254,6 +257,7 @@ private:
 
   std::vector<Touch> touches_;
   bool mousePresent_ = false;
+  bool touchSeen_ = false;
   bool pointerPresent_ = false;
   Vec2 pointer_{0.0f};
   Vec2 pointerDelta_{0.0f};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -50,6 +51,8 @@ Vec3 CharacterMotor::desiredLocalVelocity(Vec2 input) const {
 
 void CharacterMotor::everyFrame() {
   float dt = engine().time().deltaTime;
+  // A request is for this frame only: one made while paused does not jump on resuming.
+  const bool requested = std::exchange(jumpRequested_, false);
   CharacterController* cc = controller();
   if (!cc || dt <= 0) return;
 
@@ -59,6 +62,7 @@ void CharacterMotor::everyFrame() {
     input = {in->axis("Horizontal"), in->axis("Vertical")};
     jump = in->buttonDown("Jump");
   }
+  jump = (jump || requested) && canControl;
 
   // Walk in the body's heading, level with the ground.
   Vec3 local = desiredLocalVelocity(input);

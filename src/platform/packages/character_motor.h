@@ -34,6 +34,10 @@ public:
   float jumpHeight = 1;         // metres a jump rises
   float maxFallSpeed = 20;      // m/s
 
+  // Jumps at the next frame call as the "Jump" button does (an on-screen button): only
+  // from the ground and under control; a request in the air is dropped there.
+  void requestJump() { jumpRequested_ = true; }
+
   bool isJumping() const { return jumping_; }    // from take-off until it lands again
   bool isGrounded() const { return grounded_; }  // the last move touched ground
   Vec3 velocity() const { return velocity_; }    // m/s, world, as last moved
@@ -50,6 +54,7 @@ private:
   Ref<CharacterController> controller_;
   bool warned_ = false;
   bool jumping_ = false;
+  bool jumpRequested_ = false;
   bool grounded_ = false;
   Vec3 velocity_{0.0f};
 };
