@@ -1,5 +1,7 @@
 #include "robots/DemoControl.h"
 
+#include "flow/LanguageText.h"
+
 #include "platform/audio/audio.h"
 #include "platform/device/device.h"
 #include "platform/gui/gui.h"
@@ -89,14 +91,20 @@ void DemoControl::Restart(platform::Engine& engine) {
   engine.scenes().load(0);
 }
 
-bool DemoControl::menuButton(const std::shared_ptr<platform::Texture>& picture) {
+bool DemoControl::menuButton(const std::shared_ptr<platform::Texture>& picture, const char* english,
+                             const char* russian) {
   auto* gui = engine().module<platform::Gui>();
   gui->beginHorizontal();
   gui->flexibleSpace();
   platform::LayoutOptions size;
   size.width = buttonWidth;
   size.height = buttonHeight;
-  bool pressed = gui->layoutButton(picture, nullptr, size);
+  // The pictures are plain generated bars: the button says what it does on top of its picture.
+  platform::GuiStyle style = platform::GuiSkin::defaultSkin()->button;
+  for (platform::GuiStyleState* state : {&style.normal, &style.hover, &style.active}) state->background = picture;
+  style.hover.textColor = style.active.textColor = platform::Color(1, 0.95f, 0.7f, 1);
+  style.alignment = platform::TextAnchor::MiddleCenter;
+  bool pressed = gui->layoutButton(LanguageText::pick(engine(), english, russian), &style, size);
   gui->flexibleSpace();
   gui->endHorizontal();
   return pressed;
@@ -113,25 +121,32 @@ void DemoControl::onGuiPass() {
     event.consume();
   }
   gui->drawTexture(corner, pauseIcon);
+  // The icon is a plain generated square: two bars on it say what it is for.
+  platform::GuiStyle bars = platform::GuiSkin::defaultSkin()->label;
+  bars.alignment = platform::TextAnchor::MiddleCenter;
+  bars.fontSize = int(cornerTextureSize * 0.6f);
+  bars.normal.textColor = platform::Color(0.1f, 0.1f, 0.12f, 1);
+  gui->label(corner, engine().time().timeScale == 0 ? ">" : "II", &bars);
   if (engine().time().timeScale != 0) return;
 
   const platform::Rect panel{(screen.x - menuWidth) / 2, (screen.y - menuHeight) / 2, menuWidth, menuHeight};
   gui->drawTexture(panel, menuBackground);
   gui->beginArea(panel);
   gui->space(menuHeaderHeight);
-  bool resume = menuButton(resumeButton);
+  bool resume = menuButton(resumeButton, "Resume", "Продолжить");
   gui->flexibleSpace();
   bool fullScreen = false, sound = false, restart = false, leave = false;
   if (fullScreenAvailable) {
-    fullScreen = menuButton(fullscreenButton);
+    fullScreen = menuButton(fullscreenButton, "Full screen", "Во весь экран");
     gui->flexibleSpace();
   }
-  sound = menuButton(muteButton);
+  sound = menuButton(muteButton, AudioEnabled() ? "Sound: on" : "Sound: off",
+                     AudioEnabled() ? "Звук: вкл." : "Звук: выкл.");
   gui->flexibleSpace();
-  restart = menuButton(restartButton);
+  restart = menuButton(restartButton, "Restart", "Заново");
   if (quitEnabled) {
     gui->flexibleSpace();
-    leave = menuButton(quitButton);
+    leave = menuButton(quitButton, "Quit", "Выход");
   }
   gui->endArea();
 

@@ -42,7 +42,7 @@ public:
 private:
   void quit();
   void applyVolume(bool on);
-  bool menuButton(const std::shared_ptr<platform::Texture>& picture);
+  bool menuButton(const std::shared_ptr<platform::Texture>& picture, const char* english, const char* russian);
 
   bool fullScreenAvailable = false;
   bool quitEnabled = true;

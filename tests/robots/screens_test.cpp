@@ -1,4 +1,5 @@
 // The score screen, the pause menu and the start loader.
+#include "flow/progress_keys.h"
 #include "platform/audio/audio.h"
 #include "platform/device/device.h"
 #include "platform/gui/gui.h"
@@ -172,6 +173,38 @@ TEST_F(Screens, TheMenuOffersWhatThePlatformAllows) {
     engine.runFrame(0.02f);
     EXPECT_EQ(drawnTexture(full).x > 0, c.fullScreen) << devicePlatformName(c.platform);
     EXPECT_EQ(drawnTexture(quit).x > 0, c.quit) << devicePlatformName(c.platform);
+    engine.destroyNow(&menu->object());
+  }
+}
+
+// The buttons' pictures are plain bars: each says what it does, in the chosen language, and
+// its words fit on it.
+TEST_F(Screens, TheMenuButtonsSayWhatTheyDoInTheChosenLanguage) {
+  engine.module<Device>()->setPlatform(DevicePlatform::WindowsDesktop);
+  struct Case {
+    int language;
+    std::vector<std::string> words;
+  };
+  for (const Case& c : {Case{game::keys::kEnglish, {">", "Resume", "Full screen", "Sound: on", "Restart", "Quit"}},
+                        Case{game::keys::kRussian, {"Продолжить", "Во весь экран", "Звук: вкл.", "Заново", "Выход"}}}) {
+    engine.prefs().setInt(game::keys::kNewLengiu, c.language);
+    auto* menu = make<DemoControl>("Menu", [&](DemoControl& d) {
+      d.pauseIcon = Texture2D::solid(Color(1.0f));
+      for (auto* b : {&d.resumeButton, &d.fullscreenButton, &d.muteButton, &d.restartButton, &d.quitButton})
+        *b = Texture2D::solid(Color(0.3f));
+    });
+    frame();
+    EXPECT_EQ(texts(), std::vector<std::string>{"II"}) << "running: only the icon";
+    menu->FlipPause();
+    engine.runFrame(0.02f);
+    const std::vector<std::string> shown = texts();
+    for (const std::string& w : c.words)
+      EXPECT_NE(std::find(shown.begin(), shown.end(), w), shown.end()) << w;
+    for (const GuiDrawCommand& t : gui->drawList())
+      if (t.kind == GuiDrawCommand::Kind::Text) {
+        EXPECT_LE(guiTextSize(t.text, t.fontSize, 0).x, t.rect.width) << t.text;
+      }
+    engine.time().timeScale = 1;
     engine.destroyNow(&menu->object());
   }
 }
