@@ -61,8 +61,7 @@ void AdvancedAiCompanion::everyFrame() {
                      soundsVolume.jumpVolume, playedJump))
     body_.setSpeed(n.followSpeed);
   // 2. A dead body that disappears goes once its clip and sounds are over.
-  ai::disappearWhenDone(*this, isDead, g.disappearOnDeath, ai::isPlaying(anim(), animations.deathAnim), audio(),
-                        g.disappearDelay);
+  ai::disappearWhenDone(*this, isDead, g.disappearOnDeath, anim(), animations.deathAnim, audio(), g.disappearDelay);
   // 3. The end of a hit reaction.
   if (g.botHealth > 0 && isHit && !hitClipPlaying()) {
     isHit = false;

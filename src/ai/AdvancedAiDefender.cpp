@@ -141,8 +141,8 @@ void AdvancedAiDefender::everyFrame() {
   if (g.botHealth > 0 && layers.enemyUniqueLayer != 0) spot();
   if (g.botHealth > 0 && isAttacking) fight();
   // 4. A dead body that disappears goes once its clip and sounds are over.
-  ai::disappearWhenDone(*this, isDead, g.disappearOnDeath, ai::isPlaying(anim(), animations.deathAnim, chosenDeath),
-                        audio(), g.disappearDelay);
+  ai::disappearWhenDone(*this, isDead, g.disappearOnDeath, anim(), ai::at(animations.deathAnim, chosenDeath), audio(),
+                        g.disappearDelay);
   // 5. The end of a hit reaction.
   if (isHit && !hitClipPlaying() && !rotateUpdate) {
     isHit = false;

@@ -23,7 +23,7 @@ void AdvancedAiNpcAggressive::reflect(platform::TypeBuilder<AdvancedAiNpcAggress
   reflectShared(t);
   t.field("navigationMovement", &AdvancedAiNpcAggressive::navigationMovement);
   t.state<bool>("isNpc", &AdvancedAiNpcAggressive::isNpc);
-  t.state<std::vector<platform::Ref<AdvancedAiNpcAggressive>>>("aggressives", &AdvancedAiNpcAggressive::aggressives);
+  t.state<ai::Roster<AdvancedAiNpcAggressive>>("aggressives", &AdvancedAiNpcAggressive::aggressives);
 }
 
 }  // namespace game

@@ -104,8 +104,8 @@ void AdvancedAiNpcPassive::everyFrame() {
     flee();
   }
   // 3. A dead body that disappears goes once its clip and sounds are over.
-  ai::disappearWhenDone(*this, isDead, g.disappearOnDeath, ai::isPlaying(anim(), animations.deathAnim, chosenDeath),
-                        audio(), g.disappearDelay);
+  ai::disappearWhenDone(*this, isDead, g.disappearOnDeath, anim(), ai::at(animations.deathAnim, chosenDeath), audio(),
+                        g.disappearDelay);
   // 4. The end of a hit reaction: it turns toward the player, then perhaps runs.
   if (g.botHealth > 0 && isHit && !hitClipPlaying()) {
     isHit = false;

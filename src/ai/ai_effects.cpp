@@ -50,9 +50,10 @@ void deathSound(platform::SceneObject& self, platform::AudioSource* source, cons
   else if (source) source->stop();
 }
 
-void disappearWhenDone(platform::Component& ai, bool dead, bool disappear, bool deathClipPlaying,
-                       const platform::AudioSource* source, float delay) {
-  if (dead && disappear && !deathClipPlaying && !(source && source->isPlaying())) ai.engine().destroy(&ai.object(), delay);
+void disappearWhenDone(platform::Component& ai, bool dead, bool disappear, const platform::Animation* anim,
+                       const Clip& deathClip, const platform::AudioSource* source, float delay) {
+  if (!dead || !disappear) return;
+  if (!isPlaying(anim, deathClip) && !(source && source->isPlaying())) ai.engine().destroy(&ai.object(), delay);
 }
 
 std::optional<platform::RaycastHit> groundBelow(const platform::SceneObject& self, float range) {

@@ -123,9 +123,9 @@ DeathPlan deathPlanOf(const General& g, const ClipList& deathClips, int* chosen,
 void deathSound(platform::SceneObject& self, platform::AudioSource* source, const Sound& dieSfx, float volume);
 
 // A dead body that disappears goes `delay` seconds after its death clip and its sounds
-// have ended. Call every frame.
-void disappearWhenDone(platform::Component& ai, bool dead, bool disappear, bool deathClipPlaying,
-                       const platform::AudioSource* source, float delay);
+// have ended. Call every frame; the clip is only looked up on a body that may go.
+void disappearWhenDone(platform::Component& ai, bool dead, bool disappear, const platform::Animation* anim,
+                       const Clip& deathClip, const platform::AudioSource* source, float delay);
 
 // Replaces the body by the ragdoll (the creature's object is destroyed at the end of the
 // frame) or plays a death clip on it and removes its collider, agent and, as planned, body

@@ -25,6 +25,7 @@
 #include "ai/ai_body.h"
 #include "ai/ai_effects.h"
 #include "ai/ai_mode.h"
+#include "ai/ai_roster.h"
 #include "ai/ai_senses.h"
 #include "ai/waypoint_authoring.h"
 #include "platform/core/engine.h"
@@ -224,8 +225,8 @@ protected:
   EffectWatch effects_;
 
   // Private state (shown in snapshots).
-  std::vector<platform::Ref<AdvancedAiEnemy>> enemies;
-  std::vector<platform::Ref<Self>> aggressives;  // the aggressive kind's own
+  Roster<AdvancedAiEnemy> enemies;
+  Roster<Self> aggressives;  // the aggressive kind's own
   std::vector<platform::ObjectRef> wptransforms;
   int waypointCount = 0;
   float dist = 0, dist2 = 0;

@@ -29,7 +29,7 @@ void HostileMind<Self, Kind>::reflectShared(platform::TypeBuilder<T>& t) {
   t.template field<bool>("showHide", &M::showHide);
   t.template field<platform::Color>("linesColor", &M::linesColor);
   reflectMode(t);
-  t.template state<std::vector<platform::Ref<AdvancedAiEnemy>>>("enemies", &M::enemies);
+  t.template state<Roster<AdvancedAiEnemy>>("enemies", &M::enemies);
   t.template state<std::vector<platform::ObjectRef>>("wptransforms", &M::wptransforms);
   t.template state<int>("waypointCount", &M::waypointCount);
   t.template state<float>("dist", &M::dist);
@@ -163,9 +163,8 @@ void HostileMind<Self, Kind>::start() {
     if (platform::SceneObject* group = engine().find(waypointsGroup))
       for (platform::SceneObject* point : group->children()) wptransforms.emplace_back(point);
 
-  for (AdvancedAiEnemy* e : engine().template findComponents<AdvancedAiEnemy>()) enemies.emplace_back(e);
-  if constexpr (Kind::kNpc)
-    for (Self* kin : engine().template findComponents<Self>()) aggressives.emplace_back(kin);
+  enemies.takeFrom(engine());
+  if constexpr (Kind::kNpc) aggressives.takeFrom(engine());
 
   // Standing idle: the agent is held as well, so that a warning or a sound that sets a
   // destination does not walk a creature that has not moved yet.
@@ -212,7 +211,7 @@ void HostileMind<Self, Kind>::everyFrame() {
   // 6.-8. Allies in view are hunted first.
   if constexpr (!Kind::kNpc) allySteps();
   // 9. A dead body that disappears goes once its clip and sounds are over.
-  disappearWhenDone(*this, isDead, g.disappearOnDeath, isPlaying(anim(), animations.deathAnim, chosenDie), audio(),
+  disappearWhenDone(*this, isDead, g.disappearOnDeath, anim(), at(animations.deathAnim, chosenDie), audio(),
                     g.disappearDelay);
   // 10. The end of a hit reaction.
   endHitReaction();

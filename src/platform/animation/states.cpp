@@ -322,7 +322,8 @@ void AnimationPlayer::advance(float dt, std::vector<FiredAnimationEvent>* events
   }
 
   // 2. Times. Synchronised layers move together.
-  std::vector<float> before(states_.size());
+  std::vector<float>& before = before_;
+  before.resize(states_.size());
   for (size_t i = 0; i < states_.size(); ++i) {
     AnimationState& s = states_[i];
     before[i] = s.time_;

@@ -179,6 +179,7 @@ private:
   std::vector<Queued> queue_;
   std::vector<int> syncedLayers_;
   WrapMode ownerWrap_ = WrapMode::Default;
+  std::vector<float> before_;  // times before the step, kept so that a step allocates nothing
 };
 
 namespace detail {

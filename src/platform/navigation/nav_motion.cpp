@@ -10,7 +10,10 @@ namespace {
 constexpr int kCorners = 4;            // corners looked at while steering
 constexpr float kArriveEpsilon = 1e-3f;
 constexpr float kAvoidHorizon = 1.0f;  // s of look-ahead between agents
-constexpr int kMaxNeighbours = 16;
+// Neighbours weighed by avoidance, the nearest ones: in a dense crowd the ones further off
+// are behind these and cannot be reached within the look-ahead without passing them.
+constexpr int kMaxNeighbours = 8;
+constexpr float kGridCell = 2.0f;  // m, the neighbour grid's cells before it coarsens
 
 Vec3 toVec(const float* p) { return Vec3(p[0], p[1], p[2]); }
 Vec3 flat(Vec3 v) { return Vec3(v.x, 0.0f, v.z); }
@@ -196,6 +199,59 @@ void AgentMotion::pathCorners(std::vector<Vec3>& out) const {
   for (int i = 0; i < nc; ++i) out.push_back(toVec(&verts[static_cast<size_t>(i) * 3]));
 }
 
+// ---- NeighbourGrid ------------------------------------------------------------------------
+
+void NeighbourGrid::build(const std::vector<Vec3>& at, const std::vector<char>& used, float reach) {
+  items_.clear();
+  reach_ = reach;
+  float minX = INFINITY, minZ = INFINITY, maxX = -INFINITY, maxZ = -INFINITY;
+  size_t count = 0;
+  for (size_t i = 0; i < at.size(); ++i) {
+    if (!used[i]) continue;
+    minX = std::min(minX, at[i].x);
+    maxX = std::max(maxX, at[i].x);
+    minZ = std::min(minZ, at[i].z);
+    maxZ = std::max(maxZ, at[i].z);
+    ++count;
+  }
+  if (count == 0 || !std::isfinite(maxX - minX) || !std::isfinite(maxZ - minZ)) return;
+  // Cells no finer than the crowd needs: agents spread far apart get coarser ones rather than
+  // a grid that outgrows them.
+  float cell = kGridCell;
+  const double budget = 4.0 * static_cast<double>(count) + 64.0;
+  while ((static_cast<double>((maxX - minX) / cell) + 1.0) * (static_cast<double>((maxZ - minZ) / cell) + 1.0) > budget)
+    cell *= 2.0f;
+  inv_ = 1.0f / cell;
+  originX_ = minX;
+  originZ_ = minZ;
+  width_ = static_cast<int>((maxX - minX) * inv_) + 1;
+  height_ = static_cast<int>((maxZ - minZ) * inv_) + 1;
+  const size_t cells = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  start_.assign(cells + 1, 0);
+  cellOf_.assign(at.size(), 0);
+  for (size_t i = 0; i < at.size(); ++i) {
+    if (!used[i]) continue;
+    cellOf_[i] = static_cast<uint32_t>(static_cast<size_t>(cellZ(at[i].z)) * static_cast<size_t>(width_) +
+                                       static_cast<size_t>(cellX(at[i].x)));
+    ++start_[cellOf_[i] + 1];
+  }
+  for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+  items_.resize(count);
+  std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+  for (size_t i = 0; i < at.size(); ++i)
+    if (used[i]) items_[fill[cellOf_[i]]++] = static_cast<uint32_t>(i);
+}
+
+int NeighbourGrid::cellX(float x) const {
+  float c = std::floor((x - originX_) * inv_);
+  return c <= 0 ? 0 : c >= static_cast<float>(width_ - 1) ? width_ - 1 : static_cast<int>(c);
+}
+
+int NeighbourGrid::cellZ(float z) const {
+  float c = std::floor((z - originZ_) * inv_);
+  return c <= 0 ? 0 : c >= static_cast<float>(height_ - 1) ? height_ - 1 : static_cast<int>(c);
+}
+
 // ---- AgentStepper ------------------------------------------------------------------------
 
 struct AgentStepper::Work {
@@ -307,9 +363,20 @@ void AgentStepper::avoid(const std::vector<AgentMotion*>& agents, size_t i) {
   Work& w = work_[i];
   const AgentParams& p = a.params;
   float range = p.radius * 2.0f + p.speed * kAvoidHorizon + 1.0f;
-  unsigned short ids[kMaxNeighbours];
-  int n = grid_->queryItems(a.position.x - range, a.position.z - range, a.position.x + range, a.position.z + range, ids,
-                            kMaxNeighbours);
+  near_.clear();
+  grid_.query(a.position.x - range, a.position.z - range, a.position.x + range, a.position.z + range, [&](uint32_t j) {
+    if (j == i) return;
+    const AgentMotion& b = *agents[j];
+    if (b.params.avoidancePriority > p.avoidancePriority) return;  // less important: it gives way
+    Vec3 d = flat(b.position - a.position);
+    if (glm::length(d) > range + b.params.radius) return;
+    if (std::abs(b.position.y - a.position.y) > std::max(p.height, b.params.height)) return;  // another floor
+    near_.emplace_back(glm::dot(d, d), j);
+  });
+  if (near_.size() > static_cast<size_t>(kMaxNeighbours)) {
+    std::nth_element(near_.begin(), near_.begin() + kMaxNeighbours, near_.end());
+    near_.resize(kMaxNeighbours);
+  }
   struct Other {
     Vec3 d, v;
     float r;
@@ -318,17 +385,10 @@ void AgentStepper::avoid(const std::vector<AgentMotion*>& agents, size_t i) {
   Other others[kMaxNeighbours];
   int count = 0;
   Vec3 myVel = flat(a.velocity);
-  for (int k = 0; k < n; ++k) {
-    size_t j = ids[k];
-    if (j == i) continue;
-    AgentMotion& b = *agents[j];
-    if (b.params.avoidancePriority > p.avoidancePriority) continue;  // less important: it gives way
-    Vec3 d = flat(b.position - a.position);
-    float r = p.radius + b.params.radius;
-    if (glm::length(d) > range + b.params.radius) continue;
-    if (std::abs(b.position.y - a.position.y) > std::max(p.height, b.params.height)) continue;  // another floor
+  for (const auto& [distance2, j] : near_) {
+    const AgentMotion& b = *agents[j];
     bool reciprocal = work_[j].moving && b.params.avoidance && b.params.avoidancePriority == p.avoidancePriority;
-    others[count++] = Other{d, flat(b.velocity), r, reciprocal};
+    others[count++] = Other{flat(b.position - a.position), flat(b.velocity), p.radius + b.params.radius, reciprocal};
   }
   if (count == 0) return;
   auto soonest = [&](Vec3 cand) {
@@ -390,21 +450,17 @@ void AgentStepper::step(const std::vector<AgentMotion*>& agents, float dt) {
 
   // 2. Avoidance, only between agents near each other.
   if (anyAvoid && n > 1) {
-    int capacity = static_cast<int>(n) * 4 + 16;
-    if (!grid_ || gridCapacity_ < capacity) {
-      grid_.reset(new dtProximityGrid());
-      grid_->init(capacity, 2.0f);
-      gridCapacity_ = capacity;
-    }
-    grid_->clear();
-    for (size_t i = 0; i < n && i < 0xffff; ++i) {
+    gridAt_.resize(n);
+    gridUsed_.assign(n, 0);
+    float reach = 0;
+    for (size_t i = 0; i < n; ++i) {
       if (!work_[i].active) continue;
-      const AgentMotion& a = *agents[i];
-      float r = a.params.radius;
-      grid_->addItem(static_cast<unsigned short>(i), a.position.x - r, a.position.z - r, a.position.x + r,
-                     a.position.z + r);
+      gridAt_[i] = agents[i]->position;
+      gridUsed_[i] = 1;
+      reach = std::max(reach, agents[i]->params.radius);
     }
-    for (size_t i = 0; i < n && i < 0xffff; ++i)
+    grid_.build(gridAt_, gridUsed_, reach);
+    for (size_t i = 0; i < n; ++i)
       if (work_[i].moving && agents[i]->params.avoidance) avoid(agents, i);
   }
 
@@ -433,28 +489,24 @@ void AgentStepper::step(const std::vector<AgentMotion*>& agents, float dt) {
 
   // 4. Agents that overlap are pushed apart; a moving agent yields fully to a still one.
   if (anyAvoid && n > 1) {
-    for (size_t i = 0; i < n && i < 0xffff; ++i) {
+    for (size_t i = 0; i < n; ++i) {
       Work& w = work_[i];
       AgentMotion& a = *agents[i];
       if (!w.moving || !a.params.avoidance) continue;
       float r = a.params.radius;
-      unsigned short ids[kMaxNeighbours];
-      int m = grid_->queryItems(w.next.x - r * 2, w.next.z - r * 2, w.next.x + r * 2, w.next.z + r * 2, ids,
-                                kMaxNeighbours);
       Vec3 push(0.0f);
-      for (int k = 0; k < m; ++k) {
-        size_t j = ids[k];
-        if (j == i || !work_[j].active) continue;
+      grid_.query(w.next.x - r, w.next.z - r, w.next.x + r, w.next.z + r, [&](uint32_t j) {
+        if (j == i || !work_[j].active) return;
         const AgentMotion& b = *agents[j];
-        if (b.params.avoidancePriority > a.params.avoidancePriority) continue;
+        if (b.params.avoidancePriority > a.params.avoidancePriority) return;
         Vec3 d = flat(w.next - b.position);
         float minDist = r + b.params.radius;
         float dist = glm::length(d);
-        if (dist >= minDist || std::abs(b.position.y - a.position.y) > a.params.height) continue;
+        if (dist >= minDist || std::abs(b.position.y - a.position.y) > a.params.height) return;
         float share = work_[j].moving && b.params.avoidance ? 0.5f : 1.0f;
         Vec3 away = dist > 1e-4f ? d / dist : Vec3(1, 0, 0);
         push += away * ((minDist - dist) * share);
-      }
+      });
       w.next += push;
     }
   }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <DetourPathCorridor.h>
-#include <DetourProximityGrid.h>
 
 #include "platform/navigation/nav_mesh.h"
 
@@ -94,6 +93,36 @@ private:
   float prevLinkDistance_ = -1;  // distance to the link start last step, to notice being stuck
 };
 
+// The agents of one step sorted into square cells by where they stand, rebuilt every step:
+// a neighbour query looks only at the cells around it, whatever the crowd's size.
+class NeighbourGrid {
+public:
+  // Files agent i at (x[i], z[i]) when used[i]; `reach` is the largest radius among them.
+  void build(const std::vector<Vec3>& at, const std::vector<char>& used, float reach);
+  // Calls fn(i) for every filed agent whose disc may reach into the rectangle, nearest cells
+  // first by rows; agents far outside are never visited.
+  template <class Fn>
+  void query(float minX, float minZ, float maxX, float maxZ, Fn&& fn) const {
+    if (items_.empty()) return;
+    int x0 = cellX(minX - reach_), x1 = cellX(maxX + reach_);
+    int z0 = cellZ(minZ - reach_), z1 = cellZ(maxZ + reach_);
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        size_t c = static_cast<size_t>(z) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+        for (uint32_t k = start_[c]; k < start_[c + 1]; ++k) fn(items_[k]);
+      }
+  }
+
+private:
+  int cellX(float x) const;
+  int cellZ(float z) const;
+  float originX_ = 0, originZ_ = 0, inv_ = 1, reach_ = 0;
+  int width_ = 0, height_ = 0;
+  std::vector<uint32_t> start_;  // per cell, where its agents begin in items_; one extra at the end
+  std::vector<uint32_t> items_;
+  std::vector<uint32_t> cellOf_;
+};
+
 // Moves a set of agents sharing one mesh by one frame.
 class AgentStepper {
 public:
@@ -107,8 +136,10 @@ private:
   void avoid(const std::vector<AgentMotion*>& agents, size_t i);
   void stepLink(AgentMotion& a, float dt);
   std::vector<Work> work_;
-  std::unique_ptr<dtProximityGrid> grid_;
-  int gridCapacity_ = 0;
+  NeighbourGrid grid_;
+  std::vector<Vec3> gridAt_;
+  std::vector<char> gridUsed_;
+  std::vector<std::pair<float, uint32_t>> near_;  // candidates of one query, by squared distance
 };
 
 }  // namespace platform::detail

@@ -920,13 +920,13 @@ void PhysicsCore::syncSim(SimObject& s) {
       Quat rot;
       if (!colliderPose(p, pos, rot)) reportUnfit(o, "position or rotation");
       if (pos != s.pos || rot != s.rot) {
-        if (s.kind == SimKind::Static) wakeBodiesIn(p.world.aabbMin, p.world.aabbMax);
+        const Vec3 wasMin = p.world.aabbMin, wasMax = p.world.aabbMax;
         s.pos = pos;
         s.rot = rot;
         s.co->setWorldTransform(makeTransform(pos, rot));
         p.place(pos, rot);
         if (s.inWorld) updateBounds(s);
-        if (s.kind == SimKind::Static) wakeBodiesIn(p.world.aabbMin, p.world.aabbMax);
+        if (s.kind == SimKind::Static) wakeBodiesIn(wasMin, wasMax, p.world.aabbMin, p.world.aabbMax);
         p.mover = computeMover(o);
         bumpVersion(s);
       }
@@ -971,16 +971,24 @@ void PhysicsCore::updateBounds(SimObject& s) {
 }
 
 // Static colliders never wake what they touch in Bullet; one moved by code must wake the
-// sleeping bodies where it was and where it now is.
-void PhysicsCore::wakeBodiesIn(Vec3 mn, Vec3 mx) {
+// sleeping bodies where it was and where it now is. One walk of the tree over both places:
+// in a crowd of walkers every walk wades through the neighbours, so each move pays one.
+void PhysicsCore::wakeBodiesIn(Vec3 wasMin, Vec3 wasMax, Vec3 nowMin, Vec3 nowMax) {
+  const Vec3 margin(0.05f);
   struct Waker : btBroadphaseAabbCallback {
+    btDbvtVolume was, now;
     bool process(const btBroadphaseProxy* proxy) override {
+      // The tree's own volume of the leaf, as a walk over each place alone would test it.
+      const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
+      if (leaf && !Intersect(leaf->volume, was) && !Intersect(leaf->volume, now)) return true;
       SimObject* s = simOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
       if (s && s->kind == SimKind::Body && !s->rigid()->isActive()) s->rigid()->activate(true);
       return true;
     }
   } waker;
-  broadphase_->aabbTest(toBt(mn - Vec3(0.05f)), toBt(mx + Vec3(0.05f)), waker);
+  waker.was = btDbvtVolume::FromMM(toBt(wasMin - margin), toBt(wasMax + margin));
+  waker.now = btDbvtVolume::FromMM(toBt(nowMin - margin), toBt(nowMax + margin));
+  broadphase_->aabbTest(toBt(glm::min(wasMin, nowMin) - margin), toBt(glm::max(wasMax, nowMax) + margin), waker);
 }
 
 void PhysicsCore::syncFromObjects() {

@@ -232,7 +232,7 @@ private:
   void refreshMovers(SceneObject& root);
   bool computeMover(const SceneObject& o) const;
   void syncSim(SimObject& s);
-  void wakeBodiesIn(Vec3 mn, Vec3 mx);
+  void wakeBodiesIn(Vec3 wasMin, Vec3 wasMax, Vec3 nowMin, Vec3 nowMax);
   void updateBounds(SimObject& s);  // after a single moved
   static bool sensesOne(const SimObject& s) { return s.kind == SimKind::Trigger && s.colliders[0]->sensingObject; }
   void boundsOf(const SimObject& s, btVector3& mn, btVector3& mx) const;

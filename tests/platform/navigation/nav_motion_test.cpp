@@ -198,6 +198,27 @@ TEST(AgentMotion, AgentsMeetingHeadOnPassWithoutOverlapping) {
   EXPECT_LT(glm::distance(b.position, Vec3(-6, 0, 0)), 0.3f);
 }
 
+// A crowd standing around is more neighbours than avoidance weighs: the one in the way is
+// among those weighed, so the walker steers around it instead of running into it.
+TEST(AgentMotion, InACrowdTheNeighbourInTheWayIsTheOneAvoided) {
+  Level level(openFloor());
+  // Beside the walker's line, clear of it.
+  for (int row = 0; row < 6; ++row)
+    for (int col = 0; col < 5; ++col) level.add({-5.0f + 1.1f * float(col), 0, -1.3f - 1.1f * float(row)});
+  AgentMotion& inTheWay = level.add({0, 0, 0});
+  AgentMotion& walker = level.add({-2.5f, 0, 0.02f});
+  walker.setDestination({4, 0, 0});
+  float sideways = 0;
+  for (int i = 0; i < 60 && walker.position.x < -1.0f; ++i) {
+    level.step();
+    sideways = std::max(sideways, std::abs(walker.position.z - 0.02f));
+  }
+  EXPECT_GT(sideways, 0.05f) << "it turns aside before it reaches the one in its way";
+  for (int i = 0; i < 60 * 4; ++i) level.step();
+  EXPECT_LT(glm::distance(walker.position, Vec3(4, 0, 0)), 0.3f);
+  EXPECT_EQ(inTheWay.position, Vec3(0, inTheWay.position.y, 0)) << "a standing agent is not pushed";
+}
+
 TEST(AgentMotion, FollowsOutsideMovesAndReplansAfterAJump) {
   Level level(floorWithWall());
   AgentMotion& a = level.add({-5, 0, 0});

@@ -151,6 +151,21 @@ TEST_F(BodyTest, DragSlowsAndSleepingStopsUntilWoken) {
   EXPECT_GT(b->object().position().z, at.z);
 }
 
+TEST_F(BodyTest, AColliderMovedByCodeWakesTheSleepersWhereItWasAndWhereItGoesOnly) {
+  SceneObject* crate = object("Crate", Vec3(0));
+  box(crate, Vec3(1));
+  RigidBody* was = free("Was", Vec3(0, 0.9f, 0));
+  RigidBody* goesTo = free("GoesTo", Vec3(4, 0.9f, 4));
+  RigidBody* between = free("Between", Vec3(0, 0.9f, 4));  // inside the box spanning both places
+  step();
+  for (RigidBody* b : {was, goesTo, between}) b->sleep();
+  crate->setPosition(Vec3(4, 0, 4));
+  step();
+  EXPECT_FALSE(was->isSleeping());
+  EXPECT_FALSE(goesTo->isSleeping());
+  EXPECT_TRUE(between->isSleeping());
+}
+
 TEST_F(BodyTest, ABodyAddedToAnObjectWithCollidersTakesThemAndGivesThemBackWhenRemoved) {
   floor();
   SceneObject* crate = object("Crate", Vec3(0, 3, 0));
