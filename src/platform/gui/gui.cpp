@@ -251,6 +251,10 @@ void Gui::guiPass() {
     Component* c = e.handle.get();
     if (!c || c->isDestroyed() || !c->isActiveAndEnabled()) continue;
     runComponent(*c);
+    // Most components with a GUI pass draw nothing in most frames (a monster's label that is
+    // off): one that left the defaults and drew nothing has nothing to remember or show, and
+    // a thousand of them must not cost a thousand map entries a frame.
+    if (depth_ == 0 && layout_->nodes.empty() && out_.empty()) continue;
     Remembered& r = keep[e.handle.raw().index];
     r.generation = e.handle.raw().generation;
     r.depth = depth_;
