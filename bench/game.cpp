@@ -215,10 +215,14 @@ void runLevel(benchmark::State& st) {
   for (double s : sum) total += s;
   st.counters["frame_ms"] = total * 1e3 / n;
   if (monsters > 0) st.counters["us_per_monster"] = total * 1e6 / n / monsters;
+  // How many of the props and crates the camera drew: the render phase follows this count.
+  const auto& renders = lv.engine.module<Renderer>()->frames();
+  st.counters["draws"] = renders.empty() ? 0.0 : double(renders.front().draws.size());
 }
 BENCHMARK(runLevel)
     ->Name("BM_GameFrame")
     ->ArgNames({"monsters", "playerAmong"})
+    ->Args({0, 0})
     ->Args({0, 1})
     ->Args({50, 0})
     ->Args({50, 1})
