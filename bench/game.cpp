@@ -133,7 +133,8 @@ Json level(int monsters, bool playerAmong) {
   }
   for (int i = 0; i < 2000; ++i) {
     Vec3 at{rng.in(-48, 48), rng.in(2.6f, 2.9f), rng.in(-48, 48)};
-    Json cs = Json::array({{{"type", "MeshFilter"}, {"mesh", "Cube"}}, {{"type", "MeshRenderer"}}});
+    Json cs = Json::array({{{"type", "MeshFilter"}, {"mesh", "Cube"}},
+                           {{"type", "MeshRenderer"}, {"materials", {"Plain Surface"}}}});
     if (i % 10 == 0) cs.push_back({{"type", "BenchFlicker"}});
     Json o = box("Prop" + std::to_string(i), at, {}, 0, cs);
     o["scale"] = {0.2, 0.2, 0.2};
@@ -215,10 +216,16 @@ void runLevel(benchmark::State& st) {
   for (double s : sum) total += s;
   st.counters["frame_ms"] = total * 1e3 / n;
   if (monsters > 0) st.counters["us_per_monster"] = total * 1e6 / n / monsters;
+  // How many of the props and crates the cameras drew: the render phase follows this count.
+  size_t draws = 0;
+  for (const CameraRender& r : lv.engine.module<Renderer>()->frames()) draws += r.draws.size();
+  st.counters["draws"] = double(draws);
+  st.counters["camera_renders"] = double(lv.engine.module<Renderer>()->frames().size());
 }
 BENCHMARK(runLevel)
     ->Name("BM_GameFrame")
     ->ArgNames({"monsters", "playerAmong"})
+    ->Args({0, 0})
     ->Args({0, 1})
     ->Args({50, 0})
     ->Args({50, 1})

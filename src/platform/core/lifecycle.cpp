@@ -162,6 +162,7 @@ Component* Lifecycle::addComponent(SceneObject& o, const TypeInfo& type) {
   c->seq_ = engine_.nextSequence();
   c->objectActive_ = o.activeInHierarchy_;
   o.components_.push_back(std::move(owned));
+  o.componentsChanged();
   engine_.components_.push_back(c);
   engine_.dispatchChanged();
   if (o.activeInHierarchy_) wake(*c);
@@ -194,6 +195,7 @@ void Lifecycle::retire(Component& c) {
   if (c.created_) c.onDestroy();
   engine_.routines().componentGone(c);
   c.destroyed_ = true;
+  c.object_->componentsChanged();
   COGMARCH_ASSERT(detail::componentSlots().get(c.slot_) == &c, "a live component's handle leads to it until it dies");
   detail::componentSlots().remove(c.slot_);
 }
@@ -223,6 +225,7 @@ void Lifecycle::removeComponent(Component& c) {
   if (it != list.end()) {
     std::unique_ptr<Component> owned = std::move(*it);
     list.erase(it);
+    c.object_->componentsChanged();
     engine_.bury(std::move(owned));
   }
   engine_.dispatchChanged();

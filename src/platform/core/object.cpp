@@ -1,6 +1,8 @@
 #include "platform/core/object.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 
 #include "platform/core/engine.h"
@@ -299,34 +301,136 @@ Component* SceneObject::getComponentInParent(const TypeInfo& type) const {
 
 // ---- messages ----
 
-bool SceneObject::deliver(MessageId msg, const MessageArg& arg) {
-  bool answered = false;
-  // By index: a handler may add components (not seen by this delivery) or remove one.
-  size_t n = components_.size();
-  for (size_t i = 0; i < n && i < components_.size(); ++i) {
-    Component* c = components_[i].get();
+// Who handles `msg` here: the one rule both the table and its check follow.
+template <class Fn>
+void SceneObject::forEachHandler(MessageId msg, Fn&& fn) const {
+  for (auto& owned : components_) {
+    Component* c = owned.get();
     if (c->destroyed_) continue;
-    const MessageInfo* m = c->type_->findMessage(msg);
-    if (!m) continue;
-    answered = true;
-    if (m->routine) {
-      Routine r;
-      m->call(*c, arg, &r);
-      if (r.valid()) c->startRoutine(std::move(r), msg.name());
-    } else {
-      m->call(*c, arg, nullptr);
-    }
-    if (!activeInHierarchy_ || destroyed_) break;
+    if (const MessageInfo* m = c->type_->findMessage(msg)) fn(*c, *m);
   }
-  return answered;
 }
 
-bool SceneObject::sendMessage(MessageId msg, const MessageArg& arg, bool requireReceiver) {
-  bool answered = false;
-  if (activeInHierarchy_ && !destroyed_ && msg.valid()) answered = deliver(msg, arg);
-  if (!answered && requireReceiver)
-    engine_->log().error("Message '" + msg.name() + "' to '" + name_ + "' found no component that handles it", ObjectRef(this));
-  return answered;
+// Inline, as deliver below: only this file sends, and a send is mostly this lookup.
+inline size_t SceneObject::receiversOf(MessageId msg) {
+  if (receiversVersion_ == componentsVersion_)
+    for (size_t k = 0; k < receivers_.size(); k += receivers_[k].count)
+      if (receivers_[k].msg == msg) return k;
+  return addReceivers(msg);
+}
+
+size_t SceneObject::addReceivers(MessageId msg) {
+  if (receiversVersion_ != componentsVersion_) {
+    receivers_.clear();
+    receiversVersion_ = componentsVersion_;
+  }
+  const size_t first = receivers_.size();
+  forEachHandler(msg, [&](Component& c, const MessageInfo& m) {
+    Receiver r;
+    r.msg = msg;
+    r.component = &c;
+    r.handle = ComponentHandle(&c);
+    r.thunk = m.thunk;
+    r.routine = m.routine;
+    std::memcpy(r.fn, m.fn, sizeof r.fn);
+    receivers_.push_back(r);
+  });
+  if (receivers_.size() == first) {
+    Receiver nobody;
+    nobody.msg = msg;
+    receivers_.push_back(nobody);
+  }
+  receivers_[first].count = static_cast<uint32_t>(receivers_.size() - first);
+  return first;
+}
+
+void SceneObject::callReceiver(const Receiver& r, MessageId msg, const MessageArg& arg) {
+  if (r.routine) {
+    Routine routine;
+    r.thunk(r.fn, *r.component, arg, &routine);
+    if (routine.valid()) r.component->startRoutine(std::move(routine), msg.name());
+  } else {
+    r.thunk(r.fn, *r.component, arg, nullptr);
+  }
+}
+
+inline bool SceneObject::deliver(MessageId msg, const MessageArg& arg) {
+  const size_t first = receiversOf(msg);
+  const Receiver& head = receivers_[first];
+  if (!head.component) return false;
+  if (head.count > 1) {
+    deliverToSeveral(first, msg, arg);
+    return true;
+  }
+  // Nothing comes after it, so a handler that changes the components changes nothing here.
+  if (head.routine) {
+    callReceiver(Receiver(head), msg, arg);
+  } else {
+    const MessageInfo::Thunk thunk = head.thunk;
+    thunk(head.fn, *head.component, arg, nullptr);  // the thunk reads fn before the handler runs
+  }
+  return true;
+}
+
+void SceneObject::deliverToSeveral(size_t first, MessageId msg, const MessageArg& arg) {
+  // A handler may add components (they wait for the next send), remove some (they are
+  // skipped when their turn comes), or send further messages that rework the table: walk
+  // a copy of this message's receivers.
+  std::array<Receiver, 4> local;
+  std::vector<Receiver> many;
+  const size_t count = receivers_[first].count;
+  const auto from = receivers_.begin() + static_cast<std::ptrdiff_t>(first);
+  Receiver* list = local.data();
+  if (count > local.size()) {
+    many.assign(from, from + static_cast<std::ptrdiff_t>(count));
+    list = many.data();
+  } else {
+    std::copy_n(from, count, local.begin());
+  }
+  const uint64_t version = componentsVersion_;
+  for (size_t k = 0; k < count; ++k) {
+    if (componentsVersion_ != version && !list[k].handle.get()) continue;
+    callReceiver(list[k], msg, arg);
+    if (!activeInHierarchy_ || destroyed_) break;
+  }
+}
+
+void SceneObject::validateReceivers(std::vector<std::string>& problems) const {
+  if (receiversVersion_ != componentsVersion_) return;  // worked out again at the next send
+  for (size_t k = 0; k < receivers_.size(); k += std::max<uint32_t>(receivers_[k].count, 1)) {
+    const Receiver& head = receivers_[k];
+    const MessageId msg = head.msg;
+    std::vector<const Receiver*> kept;
+    if (head.component)
+      for (size_t i = k; i < k + head.count && i < receivers_.size(); ++i) kept.push_back(&receivers_[i]);
+    size_t n = 0;
+    bool same = head.count >= 1;
+    forEachHandler(msg, [&](Component& c, const MessageInfo& m) {
+      if (n >= kept.size() || kept[n]->component != &c || kept[n]->thunk != m.thunk ||
+          std::memcmp(kept[n]->fn, m.fn, sizeof m.fn) != 0)
+        same = false;
+      ++n;
+    });
+    if (!same || n != kept.size()) {
+      std::string problem = path();
+      problem += ": the receivers kept for message '" + msg.name() + "' are stale but not marked to be worked out again";
+      problems.push_back(std::move(problem));
+    }
+  }
+}
+
+namespace {
+// Out of line: a send that nobody had to answer should not pay for building this text.
+[[gnu::noinline]] void logUnanswered(const SceneObject& o, MessageId msg, const char* whom) {
+  o.engine().log().error("Message '" + msg.name() + "' to '" + o.name() + "'" + whom + " found no component that handles it",
+                         ObjectRef(&o));
+}
+}  // namespace
+
+bool SceneObject::sendMessageByTable(MessageId msg, const MessageArg& arg, bool requireReceiver) {
+  if (activeInHierarchy_ && !destroyed_ && msg.valid() && deliver(msg, arg)) return true;
+  if (requireReceiver) logUnanswered(*this, msg, "");
+  return false;
 }
 
 bool SceneObject::broadcastMessage(MessageId msg, const MessageArg& arg, bool requireReceiver) {
@@ -342,8 +446,7 @@ bool SceneObject::broadcastMessage(MessageId msg, const MessageArg& arg, bool re
     for (auto& t : targets)
       if (SceneObject* o = t.get(); o && o->activeInHierarchy_) answered = o->deliver(msg, arg) || answered;
   }
-  if (!answered && requireReceiver)
-    engine_->log().error("Message '" + msg.name() + "' to '" + name_ + "' and its children found no component that handles it", ObjectRef(this));
+  if (!answered && requireReceiver) logUnanswered(*this, msg, " and its children");
   return answered;
 }
 

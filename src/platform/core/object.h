@@ -21,7 +21,7 @@ enum class Space { Self, World };
 // template outside any scene (never updated, never found, only copied).
 enum class Storage { Scene, Persistent, Template };
 
-class SceneObject {
+class alignas(64) SceneObject {
 public:
   ~SceneObject();
   SceneObject(const SceneObject&) = delete;
@@ -125,6 +125,9 @@ public:
   void removeComponentNow(Component* c);
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component joins, leaves or dies; what remembers a sibling (a
+  // renderer its mesh filter) compares it instead of searching again.
+  uint64_t componentsVersion() const { return componentsVersion_; }
   Component* getComponent(const TypeInfo& type) const;
   Component* getComponent(std::string_view typeName) const;
   template <class T>
@@ -168,7 +171,18 @@ public:
   // Runs the handler on every component of this object that declares it, disabled ones
   // included; an inactive object receives nothing. Returns whether anyone answered; with
   // requireReceiver, nobody answering logs an error.
-  bool sendMessage(MessageId msg, const MessageArg& arg = {}, bool requireReceiver = false);
+  bool sendMessage(MessageId msg, const MessageArg& arg = {}, bool requireReceiver = false) {
+    // Inline for the common case: the first message this object was sent, one plain handler,
+    // nothing changed since.
+    if (activeInHierarchy_ && !destroyed_ && receiversVersion_ == componentsVersion_ && !receivers_.empty()) {
+      const Receiver& r = receivers_.front();
+      if (r.msg == msg && r.count == 1 && r.component && !r.routine) {
+        r.thunk(r.fn, *r.component, arg, nullptr);  // the thunk reads fn before the handler runs
+        return true;
+      }
+    }
+    return sendMessageByTable(msg, arg, requireReceiver);
+  }
   bool sendMessage(std::string_view msg, const MessageArg& arg = {}, bool requireReceiver = false) {
     return sendMessage(MessageId(msg), arg, requireReceiver);
   }
@@ -195,19 +209,52 @@ private:
   SceneObject(Engine& e, std::string name, Storage storage);
 
   void collectInChildren(const TypeInfo& type, bool includeInactive, std::vector<Component*>& out) const;
+  struct Receiver;
+  bool sendMessageByTable(MessageId msg, const MessageArg& arg, bool requireReceiver);
+  // deliver and receiversOf are defined inline in object.cpp, the only file that sends.
   bool deliver(MessageId msg, const MessageArg& arg);
+  size_t receiversOf(MessageId msg);  // index of msg's first entry in receivers_
+  size_t addReceivers(MessageId msg);
+  void deliverToSeveral(size_t first, MessageId msg, const MessageArg& arg);
+  static void callReceiver(const Receiver& r, MessageId msg, const MessageArg& arg);
+  template <class Fn>
+  void forEachHandler(MessageId msg, Fn&& fn) const;
+  void validateReceivers(std::vector<std::string>& problems) const;  // Engine::validate
+  // Called by the lifecycle whenever a component joins, leaves or dies: the receivers
+  // remembered for each message are worked out again at the next send.
+  void componentsChanged() { ++componentsVersion_; }
   void markPoseChanged();
   void updateWorldCache() const;
   void copyBasicsFrom(const SceneObject& from);  // tag, layer, own activation flag, local pose
 
+  // The handlers each message sent here reaches, in component order, worked out at its first
+  // send and kept while the components stay the same: a send is then one short scan and the
+  // calls, not a walk over every component's type table. A message nobody here handles keeps
+  // one entry without a component, so that "nobody" is remembered too. One entry per cache
+  // line: a send reads one.
+  struct alignas(64) Receiver {
+    MessageId msg;
+    uint32_t count = 0;  // on the first entry of a message: how many entries it has
+    Component* component = nullptr;
+    ComponentHandle handle;  // asked only once the components have changed mid-delivery
+    MessageInfo::Thunk thunk = nullptr;
+    unsigned char fn[sizeof(MessageInfo::fn)] = {};
+    bool routine = false;
+  };
+
+  // What a send reads of the object comes first, in the object's first cache line.
   Engine* engine_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool destroyed_ = false;
+  std::vector<Receiver> receivers_;
+  uint64_t componentsVersion_ = 1;
+  uint64_t receiversVersion_ = 0;  // componentsVersion_ when receivers_ was worked out
+
   std::string name_;
   std::string tag_;
   int layer_ = 0;
   Storage storage_;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
-  bool destroyed_ = false;
   uint64_t seq_ = 0;
   detail::SlotTable::Handle slot_{};
 

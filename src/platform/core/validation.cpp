@@ -61,6 +61,9 @@ void Engine::validateDispatch(std::vector<std::string>& problems) const {
     else if (!dispatchDirty_) problems.push_back(std::string("the ") + what + " list is missing");
   }
   if (dispatchWalks_ != 0) problems.push_back("a dispatch list walk did not end");
+
+  // The receivers each object keeps per message are what a fresh look would find.
+  for (const auto& [o, owned] : objects_) o->validateReceivers(problems);
 }
 
 }  // namespace platform

@@ -234,7 +234,8 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
 
   // 1. Cull, and tell objects that have just come into view.
   std::vector<ComponentHandle> visible;
-  for (auto h : std::vector<ComponentHandle>(renderers_)) {
+  // Nothing in this walk runs game code, so the list cannot change under it.
+  for (const ComponentHandle& h : renderers_) {
     auto* r = as<RendererComponent>(h.get());
     if (!r || r->isDestroyed() || !r->enabled() || !r->object().activeInHierarchy() || r->object().isTemplate()) continue;
     if (!onMask(camera.cullingMask, r->object().layer())) continue;
@@ -343,109 +344,121 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
 
 void Renderer::recordDraws(Camera& camera, CameraRender& rec, const std::vector<RendererComponent*>& visible,
                            const std::shared_ptr<Shader>& replacement) {
-  Vec3 eye = rec.position;
-  // With a replacement shader, each renderer draws its own properties through it.
-  auto snap = [&](const std::shared_ptr<Material>& m) {
-    MaterialSnapshot s = m->snapshot();
-    if (replacement) s.shader = replacement;
-    return s;
-  };
-  for (RendererComponent* r : visible) {
-    DrawRecord base;
-    base.renderer = ComponentHandle(r);
-    base.object = r->object().handle();
-    base.objectName = r->object().name();
-    base.layer = r->object().layer();
-    base.localToWorld = r->object().localToWorld();
-    base.worldBounds = r->worldBounds();
-    base.distance = glm::length(base.worldBounds.center - eye);
-
+  const Vec3 eye = rec.position;
+  // First what will be drawn and where each draw falls in the order, then each record is
+  // built once, in its place: a record is large, and moving it through a sort cost more
+  // than filling it.
+  std::vector<PendingDraw>& pending = pendingScratch_;
+  std::vector<Bounds>& bounds = boundsScratch_;
+  pending.clear();
+  bounds.clear();
+  bounds.reserve(visible.size());
+  for (uint32_t ri = 0; ri < visible.size(); ++ri) {
+    RendererComponent* r = visible[ri];
+    bounds.push_back(r->worldBounds());
+    const float distance = glm::length(bounds.back().center - eye);
     if (auto* mr = as<MeshRenderer>(r)) {
-      auto mesh = mr->drawnMesh();
-      if (!mesh) continue;
-      int subs = mesh->subMeshCount();
-      for (size_t i = 0; i < mr->materials.size(); ++i) {
-        if (!mr->materials[i]) continue;
-        DrawRecord d = i + 1 == mr->materials.size() ? std::move(base) : base;
-        d.kind = DrawRecord::Kind::Mesh;
-        d.mesh = mesh;
-        d.submesh = std::min<int>(static_cast<int>(i), subs - 1);
-        d.material = snap(mr->materials[i]);
-        d.drawPass = d.material.drawPass;
-        rec.draws.push_back(std::move(d));
-      }
+      if (!mr->drawnMeshPointer()) continue;
+      for (size_t i = 0; i < mr->materials.size(); ++i)
+        if (mr->materials[i])
+          pending.push_back({mr->materials[i]->drawPass(), distance, DrawRecord::Kind::Mesh, uint32_t(i), ri, nullptr, false});
     } else if (auto* lr = as<LineRenderer>(r)) {
       if (lr->positions.size() < 2 || lr->materials.empty() || !lr->materials[0]) continue;
-      DrawRecord d = std::move(base);
-      d.kind = DrawRecord::Kind::Line;
-      d.points = lr->worldPositions();
-      d.startWidth = lr->startWidth;
-      d.endWidth = lr->endWidth;
-      d.startColor = lr->startColor;
-      d.endColor = lr->endColor;
-      d.material = snap(lr->materials[0]);
-      d.drawPass = d.material.drawPass;
-      rec.draws.push_back(std::move(d));
+      pending.push_back({lr->materials[0]->drawPass(), distance, DrawRecord::Kind::Line, 0, ri, nullptr, false});
     } else if (auto* tm = as<TextMesh>(r)) {
-      DrawRecord d = std::move(base);
-      d.kind = DrawRecord::Kind::Text;
-      d.text = tm->text;
-      d.textLayout = textLayoutOf(tm->font.get(), tm->fontSize, tm->lineSpacing, tm->anchor, tm->alignment);
-      d.metresPerPixel = tm->characterSize / 10.0f;
-      d.textSize = tm->sizeInMetres();
-      d.color = tm->color;
-      auto m = !tm->materials.empty() && tm->materials[0] ? tm->materials[0] : (tm->font ? tm->font->material : nullptr);
-      if (m) d.material = snap(m);
-      d.drawPass = m ? d.material.drawPass : DrawPass::Blended;
-      rec.draws.push_back(std::move(d));
+      const Material* m = !tm->materials.empty() && tm->materials[0] ? tm->materials[0].get()
+                                                                     : (tm->font ? tm->font->material.get() : nullptr);
+      pending.push_back({m ? m->drawPass() : DrawPass::Blended, distance, DrawRecord::Kind::Text, 0, ri, nullptr, false});
     }
   }
 
   // Particles: drawn wherever they are while alive; they are not culled here.
-  auto particleDraw = [&](Component* c, const std::vector<Particle>& particles, const std::shared_ptr<Material>& m) {
+  auto particleDraw = [&](Component* c, const std::vector<Particle>& particles, const Material* m, bool emitter) {
     if (particles.empty() || !c->object().activeInHierarchy() || !onMask(camera.cullingMask, c->object().layer())) return;
-    DrawRecord d;
-    d.kind = DrawRecord::Kind::Particles;
-    d.renderer = ComponentHandle(c);
-    d.object = c->object().handle();
-    d.objectName = c->object().name();
-    d.layer = c->object().layer();
-    d.localToWorld = c->object().localToWorld();
-    d.particles.reserve(particles.size());
-    for (const Particle& p : particles) d.particles.push_back(SpriteRecord{p.position, p.size, p.color});
-    if (m) d.material = snap(m);
-    d.drawPass = m ? d.material.drawPass : DrawPass::Blended;
-    d.distance = glm::length(c->object().position() - eye);
-    rec.draws.push_back(std::move(d));
+    pending.push_back({m ? m->drawPass() : DrawPass::Blended, glm::length(c->object().position() - eye),
+                       DrawRecord::Kind::Particles, 0, 0, c, emitter});
   };
   if (!replacement) {
     for (auto h : systems_)
-      if (auto* p = as<ParticleSystem>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particles(), p->material);
+      if (auto* p = as<ParticleSystem>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particles(), p->material.get(), false);
     for (auto h : emitters_)
-      if (auto* p = as<ParticleEmitter>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particles(), p->material);
+      if (auto* p = as<ParticleEmitter>(h.get()); p && !p->isDestroyed()) particleDraw(p, p->particles(), p->material.get(), true);
   }
 
-  // Pass by pass, each near to far or far to near. Sorting keys and moving each record
-  // once is cheaper than sorting the records themselves.
-  struct Key {
-    DrawPass pass;
-    float distance;
-    size_t index;
-  };
-  std::vector<Key> keys;
-  keys.reserve(rec.draws.size());
-  for (size_t i = 0; i < rec.draws.size(); ++i) keys.push_back({rec.draws[i].drawPass, rec.draws[i].distance, i});
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+  // Pass by pass, each near to far or far to near; draws at the same place keep the order
+  // they were found in.
+  std::stable_sort(pending.begin(), pending.end(), [](const PendingDraw& a, const PendingDraw& b) {
     if (a.pass != b.pass) return a.pass < b.pass;
     if (drawsFarToNear(a.pass)) return a.distance > b.distance;
     return a.distance < b.distance;
   });
-  std::vector<DrawRecord>& sorted = sortScratch_;
-  sorted.clear();
-  sorted.reserve(rec.draws.size());
-  for (auto& k : keys) sorted.push_back(std::move(rec.draws[k.index]));
-  std::swap(rec.draws, sorted);
-  sorted.clear();
+
+  // With a replacement shader, each renderer draws its own properties through it.
+  auto snap = [&](const Material& m) {
+    MaterialSnapshot s = m.snapshot();
+    if (replacement) s.shader = replacement;
+    return s;
+  };
+  auto fromObject = [](DrawRecord& d, Component& c) {
+    d.renderer = ComponentHandle(&c);
+    d.object = c.object().handle();
+    d.objectName = c.object().name();
+    d.layer = c.object().layer();
+    d.localToWorld = c.object().localToWorld();
+  };
+  rec.draws.reserve(rec.draws.size() + pending.size());
+  for (const PendingDraw& p : pending) {
+    DrawRecord& d = rec.draws.emplace_back();
+    d.kind = p.kind;
+    d.distance = p.distance;
+    d.drawPass = p.pass;
+    if (p.kind == DrawRecord::Kind::Particles) {
+      fromObject(d, *p.particles);
+      const auto& particles = p.emitter ? static_cast<ParticleEmitter*>(p.particles)->particles()
+                                        : static_cast<ParticleSystem*>(p.particles)->particles();
+      const Material* m = p.emitter ? static_cast<ParticleEmitter*>(p.particles)->material.get()
+                                    : static_cast<ParticleSystem*>(p.particles)->material.get();
+      d.particles.reserve(particles.size());
+      for (const Particle& q : particles) d.particles.push_back(SpriteRecord{q.position, q.size, q.color});
+      if (m) d.material = snap(*m);
+      continue;
+    }
+    RendererComponent* r = visible[p.renderer];
+    fromObject(d, *r);
+    d.worldBounds = bounds[p.renderer];
+    switch (p.kind) {
+      case DrawRecord::Kind::Mesh: {
+        auto* mr = static_cast<MeshRenderer*>(r);
+        d.mesh = mr->drawnMesh();
+        d.submesh = std::min<int>(static_cast<int>(p.slot), d.mesh->subMeshCount() - 1);
+        d.material = snap(*mr->materials[p.slot]);
+        break;
+      }
+      case DrawRecord::Kind::Line: {
+        auto* lr = static_cast<LineRenderer*>(r);
+        d.points = lr->worldPositions();
+        d.startWidth = lr->startWidth;
+        d.endWidth = lr->endWidth;
+        d.startColor = lr->startColor;
+        d.endColor = lr->endColor;
+        d.material = snap(*lr->materials[0]);
+        break;
+      }
+      case DrawRecord::Kind::Text: {
+        auto* tm = static_cast<TextMesh*>(r);
+        d.text = tm->text;
+        d.textLayout = textLayoutOf(tm->font.get(), tm->fontSize, tm->lineSpacing, tm->anchor, tm->alignment);
+        d.metresPerPixel = tm->characterSize / 10.0f;
+        d.textSize = tm->sizeInMetres();
+        d.color = tm->color;
+        const Material* m = !tm->materials.empty() && tm->materials[0] ? tm->materials[0].get()
+                                                                       : (tm->font ? tm->font->material.get() : nullptr);
+        if (m) d.material = snap(*m);
+        break;
+      }
+      case DrawRecord::Kind::Particles: break;
+    }
+  }
 }
 
 void Renderer::runHooks(Camera& camera, RenderTexture* target, CameraRender& recRef, size_t sceneIndex) {

@@ -186,7 +186,19 @@ private:
   // Draw lists of earlier frames, emptied but keeping their capacity (a level's draw list
   // is large enough that fresh allocations every frame show in the profile).
   std::vector<std::vector<DrawRecord>> spareDraws_;
-  std::vector<DrawRecord> sortScratch_;
+  // recordDraws' working lists, kept for their capacity: what will be drawn, in which
+  // pass and how far away, before any record is made (see there).
+  struct PendingDraw {
+    DrawPass pass;
+    float distance;
+    DrawRecord::Kind kind;
+    uint32_t slot;      // Mesh: the material slot
+    uint32_t renderer;  // index into the visible renderers and boundsScratch_; particles: unused
+    Component* particles = nullptr;
+    bool emitter = false;
+  };
+  std::vector<PendingDraw> pendingScratch_;
+  std::vector<Bounds> boundsScratch_;
   std::shared_ptr<RenderTexture> screen_;
   bool invertCulling_ = false;
   int qualityLevel_ = 5;

@@ -88,15 +88,35 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) { t.base<RendererCompon
 
 COGMARCH_REGISTER(MeshRenderer)
 
+MeshFilter* MeshRenderer::filter() const {
+  const uint64_t version = object().componentsVersion();
+  if (filterVersion_ != version) {
+    filter_ = object().getComponent<MeshFilter>();
+    filterVersion_ = version;
+  }
+  return filter_;
+}
+
 std::shared_ptr<Mesh> MeshRenderer::drawnMesh() const {
-  MeshFilter* f = object().getComponent<MeshFilter>();
+  MeshFilter* f = filter();
   return f ? f->sharedMesh : nullptr;
 }
 
+const Mesh* MeshRenderer::drawnMeshPointer() const {
+  MeshFilter* f = filter();
+  return f ? f->sharedMesh.get() : nullptr;
+}
+
 Bounds MeshRenderer::worldBounds() const {
-  auto m = drawnMesh();
-  Bounds local = m ? m->bounds() : Bounds();
-  return transformBounds(local, object().localToWorld());
+  const Mesh* m = drawnMeshPointer();
+  const Bounds local = m ? m->bounds() : Bounds();
+  const uint64_t pose = object().poseVersion();
+  if (pose != boundsPose_ || !(local == boundsLocal_)) {
+    boundsWorld_ = transformBounds(local, object().localToWorld());
+    boundsPose_ = pose;
+    boundsLocal_ = local;
+  }
+  return boundsWorld_;
 }
 
 // ---- LineRenderer -----------------------------------------------------------------------

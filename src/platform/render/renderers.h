@@ -81,6 +81,17 @@ public:
   static void reflect(TypeBuilder<MeshRenderer>& t);
   Bounds worldBounds() const override;
   std::shared_ptr<Mesh> drawnMesh() const;  // the filter's mesh, or nullptr
+  const Mesh* drawnMeshPointer() const;     // the same without taking a share (valid in the call)
+
+private:
+  // The renderer asks for these every frame: the filter is looked up again only when the
+  // object's components change, the world box only when the pose or the mesh's box does.
+  MeshFilter* filter() const;
+  mutable MeshFilter* filter_ = nullptr;
+  mutable uint64_t filterVersion_ = 0;
+  mutable uint64_t boundsPose_ = 0;
+  mutable Bounds boundsLocal_;
+  mutable Bounds boundsWorld_;
 };
 
 // A strip of camera-facing segments through points, with a width from start to end.

@@ -162,6 +162,67 @@ TEST_F(RenderFixture, DrawsGoPassByPassOpaqueOnesNearToFarBlendedOnesFarToNear) 
   EXPECT_EQ(renderer.frames().at(0).draws.front().drawPass, DrawPass::Background);
 }
 
+// Draws at the same distance in the same pass keep the order they were found in: renderers
+// in the order they came, a renderer's material slots in slot order.
+TEST_F(RenderFixture, DrawsAtTheSameDistanceKeepRendererAndSlotOrder) {
+  camera("cam");
+  auto first = Material::create(Shader::find(engine, "Surface/Lit"), "first");
+  auto second = Material::create(Shader::find(engine, "Surface/Lit"), "second");
+  cube("a", {-1, 0, 10})->setSharedMaterials({first, second});
+  cube("b", {1, 0, 10})->setSharedMaterial(second);
+  cube("c", {0, 1, 10})->setSharedMaterial(first);
+  frame();
+  std::vector<std::string> order;
+  for (auto& d : renderer.frames().at(0).draws) order.push_back(d.objectName + "/" + d.material.materialName);
+  EXPECT_EQ(order, (std::vector<std::string>{"a/first", "a/second", "b/second", "c/first"}));
+}
+
+// A renderer remembers its filter and its world box between frames; every change that moves
+// the box or swaps the mesh must show in the next frame's culling and draw.
+TEST_F(RenderFixture, CullingAndDrawsFollowThePoseTheMeshAndTheFilter) {
+  camera("cam");
+  MeshRenderer* r = cube("box", {0, 0, 10});
+  SceneObject& box = r->object();
+  SceneObject* parent = engine.createObject("parent");
+  box.setParent(parent);
+  auto own = std::make_shared<Mesh>(*r->drawnMesh());
+  auto other = std::make_shared<Mesh>(*r->drawnMesh());
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool drawn;
+  };
+  const Step steps[] = {
+      {"in view", [] {}, true},
+      {"moved behind the camera", [&] { box.setPosition({0, 0, -10}); }, false},
+      {"back in view", [&] { box.setPosition({0, 0, 10}); }, true},
+      {"its parent moved it behind the camera", [&] { parent->setPosition({0, 0, -20}); }, false},
+      {"its parent moved it back", [&] { parent->setPosition({0, 0, 0}); }, true},
+      {"grown so large it reaches behind the camera", [&] { box.setLocalScale(Vec3(40)); }, true},
+      {"back to its size", [&] { box.setLocalScale(Vec3(1)); }, true},
+      {"its own mesh", [&] { box.getComponent<MeshFilter>()->setMesh(own); }, true},
+      {"that mesh's box moved behind the camera", [&] { own->setBounds(Bounds({0, 0, -30}, Vec3(1))); }, false},
+      {"its box worked out from the vertices again", [&] { own->recalculateBounds(); }, true},
+      {"another mesh", [&] { box.getComponent<MeshFilter>()->sharedMesh = other; }, true},
+      {"the filter removed", [&] { box.removeComponentNow(box.getComponent<MeshFilter>()); }, false},
+      {"a filter added with the mesh", [&] { box.addComponent<MeshFilter>()->sharedMesh = other; }, true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    frame();
+    const auto& draws = renderer.frames().at(0).draws;
+    ASSERT_EQ(draws.size(), s.drawn ? 1u : 0u);
+    if (!s.drawn) continue;
+    const Mesh* mesh = box.getComponent<MeshFilter>()->sharedMesh.get();
+    EXPECT_EQ(draws[0].mesh.get(), mesh);
+    const Bounds expected = transformBounds(mesh->bounds(), box.localToWorld());
+    EXPECT_EQ(draws[0].worldBounds.center, expected.center);
+    EXPECT_EQ(draws[0].worldBounds.extents, expected.extents);
+    EXPECT_EQ(r->worldBounds().center, expected.center);
+  }
+}
+
 // Image effects work on the world only: the camera's screen texts and pictures are drawn over
 // the chain's result, so a blur or a colour split never makes them hard to read.
 TEST_F(RenderFixture, ScreenElementsGoOverTheImageEffectsNotThroughThem) {
