@@ -58,6 +58,10 @@ void notifyObject(SceneObject& o, Fn&& fn) {
       if (startIfDue(*c, kNoticeVisibility)) fn(*c);
 }
 
+// Only renderers are ever put in the renderer list, and a handle finds its own component or
+// none, so the list's entries need no type check on the hot path.
+RendererComponent* rendererOf(const ComponentHandle& h) { return static_cast<RendererComponent*>(h.get()); }
+
 template <class T>
 void addHandle(std::vector<ComponentHandle>& list, T* c) {
   ComponentHandle h(c);
@@ -160,7 +164,7 @@ void Renderer::sceneLoaded() {
 void Renderer::sendInvisible() {
   int64_t frame = engine_.time().frameCount;
   for (auto h : std::vector<ComponentHandle>(renderers_)) {
-    auto* r = as<RendererComponent>(h.get());
+    auto* r = rendererOf(h);
     if (!r || r->isDestroyed() || !r->visible_ || r->lastSeenFrame_ == frame) continue;
     r->visible_ = false;
     if (r->object().activeInHierarchy()) notifyObject(r->object(), [](Component& c) { c.onHidden(); });
@@ -236,7 +240,7 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
   std::vector<ComponentHandle> visible;
   // Nothing in this walk runs game code, so the list cannot change under it.
   for (const ComponentHandle& h : renderers_) {
-    auto* r = as<RendererComponent>(h.get());
+    auto* r = rendererOf(h);
     if (!r || r->isDestroyed() || !r->enabled() || !r->object().activeInHierarchy() || r->object().isTemplate()) continue;
     if (!onMask(camera.cullingMask, r->object().layer())) continue;
     if (replacement && !replacementTag.empty()) {
@@ -247,7 +251,7 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
     visible.push_back(h);
   }
   for (auto& h : visible) {
-    auto* r = as<RendererComponent>(h.get());
+    auto* r = rendererOf(h);
     if (!r || r->isDestroyed()) continue;
     r->lastSeenFrame_ = frame;
     if (!r->visible_) {
@@ -262,7 +266,7 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
   const uint64_t pass = ++renderPass_;
   std::vector<TellMark>& marks = tellMarks_[static_cast<size_t>(renderDepth_ - 1)];
   for (auto& h : visible) {
-    auto* r = as<RendererComponent>(h.get());
+    auto* r = rendererOf(h);
     if (!r || r->isDestroyed() || !h.get()) continue;
     const detail::SlotTable::Handle o = r->object().handle().raw();
     if (o.index >= marks.size()) marks.resize(size_t(o.index) + 1 + o.index / 2);
@@ -283,7 +287,7 @@ void Renderer::renderCamera(Camera& camera, bool onRequest, std::shared_ptr<Shad
   // 3. The draw list, with materials as the will-render calls left them.
   std::vector<RendererComponent*> live;
   for (auto& h : visible)
-    if (auto* r = as<RendererComponent>(h.get()); r && !r->isDestroyed() && r->enabled() && r->object().activeInHierarchy())
+    if (auto* r = rendererOf(h); r && !r->isDestroyed() && r->enabled() && r->object().activeInHierarchy())
       live.push_back(r);
   recordDraws(camera, rec, live, replacement);
 
